@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/state.h"
-#include "render/canvas.h"
+#include "render/framebitmap.h"
 
 #include <QPoint>
 

@@ -4,7 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "model/pyramids.h"
 #include "model/transforms.h"
-#include "render/canvas.h"
+#include "render/framebitmap.h"
 #include "ui/application.h"
 #include "windowfixture.h"
 #include "zlibfixture.h"

@@ -1,5 +1,5 @@
 // Pixel rules of the software canvas: boxes, lines, discs, polygons, clipping and resizing.
-#include "render/canvas.h"
+#include "render/framebitmap.h"
 
 #include <QElapsedTimer>
 #include <QPolygon>

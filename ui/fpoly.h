@@ -4,7 +4,7 @@
 #include "catalogue/resources.h"
 #include "model/rebuild.h"
 #include "model/state.h"
-#include "render/canvas.h"
+#include "render/framebitmap.h"
 #include "render/frame.h"
 
 #include <QMap>

@@ -4,7 +4,7 @@
 #include "catalogue/catalogue.h"
 #include "model/rebuild.h"
 #include "model/transforms.h"
-#include "render/canvas.h"
+#include "render/framebitmap.h"
 
 #include <QImage>
 #include <algorithm>
