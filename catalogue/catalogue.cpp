@@ -1,6 +1,6 @@
 #include "catalogue/catalogue.h"
 
-#include "catalogue/error.h"
+#include "common/error.h"
 
 #include <QBuffer>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "catalogue/conversions.h"
 
-#include "catalogue/error.h"
+#include "common/error.h"
 
 #include <charconv>
 #include <limits>

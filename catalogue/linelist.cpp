@@ -1,6 +1,6 @@
 #include "catalogue/linelist.h"
 
-#include "catalogue/error.h"
+#include "common/error.h"
 
 const QByteArray &LineList::at(int index) const
 {

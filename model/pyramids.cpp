@@ -1,6 +1,6 @@
 #include "model/pyramids.h"
 
-#include "model/rebuild.h"
+#include "model/rebuildhost.h"
 
 #include <algorithm>
 
@@ -19,7 +19,7 @@ void RaisePyramids(PolyState &state, int percent, RebuildHost &host)
     for (int i = 0; i < faces; ++i) {
         const FaceText &face = state.Faces[i];
         const Vec3 &c = state.FaceInfo[i].Center;
-        Vec3 &apex = Vertices[state.VertexCount];
+        Vec3 &apex = state.Vertices[state.VertexCount];
         apex.x = static_cast<double>(c.x * k + c.x);
         apex.y = static_cast<double>(c.y * k + c.y);
         apex.z = static_cast<double>(c.z * k + c.z);
@@ -42,7 +42,7 @@ void RaisePyramids(PolyState &state, int percent, RebuildHost &host)
         const FaceText &t = state.Faces[j];
         Vec3 sum;
         for (int k3 = 0; k3 < 3; ++k3) {
-            const Vec3 &v = Vertices[t.vertex(k3)];
+            const Vec3 &v = state.Vertices[t.vertex(k3)];
             sum.x += v.x;
             sum.y += v.y;
             sum.z += v.z;
@@ -60,7 +60,7 @@ bool ChangePyramidHeight(PolyState &state, int percent)
     const long double scale = (1.0L + k);
     const long double built = 1.0L + static_cast<long double>(state.BuildFactor);
     for (int i = state.BaseVertexCount; i < state.VertexCount; ++i) {
-        Vec3 &v = Vertices[i];
+        Vec3 &v = state.Vertices[i];
         v.x = static_cast<double>(scale * v.x / built);
         v.y = static_cast<double>(scale * v.y / built);
         v.z = static_cast<double>(scale * v.z / built);

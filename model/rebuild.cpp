@@ -2,7 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/conversions.h"
-#include "catalogue/error.h"
+#include "common/error.h"
 #include "model/pyramids.h"
 #include "model/transforms.h"
 
@@ -24,7 +24,8 @@ void ReadVertex(PolyState &state, const LineList &vertexLines, int i)
 {
     const QByteArray &line = vertexLines.at(state.LineCursor);
     ++state.LineCursor;
-    ParseVertexLine(line, Vertices[i].x, Vertices[i].y, Vertices[i].z);
+    Vec3 &v = state.Vertices[i];
+    ParseVertexLine(line, v.x, v.y, v.z);
 }
 
 void LoadFaces(PolyState &state, const LineList &faceLines)
@@ -58,9 +59,9 @@ void LoadFaces(PolyState &state, const LineList &faceLines)
             const int v = int(t[k]) - 48;
             if (v < 0 || v >= state.VertexCount)
                 refuse(state, QStringLiteral("Fläche %1 nennt keine Ecke des Körpers").arg(i));
-            sum.x += Vertices[v].x;
-            sum.y += Vertices[v].y;
-            sum.z += Vertices[v].z;
+            sum.x += state.Vertices[v].x;
+            sum.y += state.Vertices[v].y;
+            sum.z += state.Vertices[v].z;
         }
         state.FaceInfo[i].Center = {sum.x / length, sum.y / length, sum.z / length};
         state.Faces[i].assign(t, length);
@@ -77,9 +78,10 @@ void LoadSolid(PolyState &state, const LineList &vertexLines, const LineList &fa
     state.VertexCount = vertices;
     for (int i = 0; i < vertices; ++i) {
         ReadVertex(state, vertexLines, i);
-        Vertices[i].x *= state.Zoom;
-        Vertices[i].y *= state.Zoom;
-        Vertices[i].z *= state.Zoom;
+        Vec3 &v = state.Vertices[i];
+        v.x *= state.Zoom;
+        v.y *= state.Zoom;
+        v.z *= state.Zoom;
     }
     LoadFaces(state, faceLines);
 }

@@ -1,22 +1,9 @@
 #pragma once
 
+#include "model/rebuildhost.h"
 #include "model/state.h"
 
 class LineList;
-
-// What a rebuild needs from the window around the model: the pyramid percentage field, the
-// face-count field and a frame.
-class RebuildHost
-{
-public:
-    virtual int pyramidPercent() const = 0;
-    // Sets the maximum and then the value of the face-count field.
-    virtual void publishFaceCount(int count) = 0;
-    virtual void drawFrame() = 0;
-
-protected:
-    ~RebuildHost() = default;
-};
 
 // Reads the next vertex line into Vertices[i].
 void ReadVertex(PolyState &state, const LineList &vertexLines, int i);

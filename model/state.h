@@ -63,11 +63,9 @@ private:
     std::uint8_t m_size = 0;
 };
 
-// The vertex table, shared by every part of the program: catalogue vertices followed by the
-// pyramid apexes, in pixels relative to the centre of the drawing area.
-extern Vec3 Vertices[VertexCapacity];
-
-// The model and view state of the main window, under the names every routine uses.
+// The model and view state of the viewer, under the names every routine uses. Only the viewer
+// core owns one; model routines take it by reference and change nothing else, render routines
+// read it through const.
 struct PolyState
 {
     bool Ready = false;
@@ -92,4 +90,7 @@ struct PolyState
     std::int32_t CenterY = 0;
     std::array<FaceText, FaceTextCapacity> Faces{};
     std::array<FaceRecord, FaceInfoCapacity> FaceInfo{};
+    // Catalogue vertices followed by the pyramid apexes, in pixels relative to the centre of the
+    // drawing area.
+    std::array<Vec3, VertexCapacity> Vertices{};
 };

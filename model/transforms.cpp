@@ -44,7 +44,7 @@ void InitialOrientation(PolyState &state)
     const Turn xy = turn(0.349065850398865915L);
     const Turn yz = turn(-1.396263401595463662L);
     for (int i = 0; i < state.VertexCount; ++i)
-        orient(Vertices[i], xy, yz);
+        orient(state.Vertices[i], xy, yz);
     for (int i = 0; i < state.FaceCount; ++i)
         orient(state.FaceInfo[i].Center, xy, yz);
 }
@@ -55,7 +55,7 @@ void drehen(PolyState &state, double a, double b, double c)
     const Turn yz = turn(b * DegreesToRadians);
     const Turn xz = turn(c * DegreesToRadians);
     for (int i = 0; i < state.VertexCount; ++i)
-        rotateThree(Vertices[i], xy, yz, xz);
+        rotateThree(state.Vertices[i], xy, yz, xz);
     for (int i = 0; i < state.FaceCount; ++i)
         rotateThree(state.FaceInfo[i].Center, xy, yz, xz);
 }
@@ -64,7 +64,7 @@ void ZoomIn(PolyState &state)
 {
     state.Zoom = static_cast<double>(ZoomStep * state.Zoom);
     for (int i = 0; i < state.VertexCount; ++i) {
-        Vec3 &v = Vertices[i];
+        Vec3 &v = state.Vertices[i];
         v.x = static_cast<double>(ZoomStep * v.x);
         v.y = static_cast<double>(ZoomStep * v.y);
         v.z = static_cast<double>(ZoomStep * v.z);
@@ -75,7 +75,7 @@ void ZoomOut(PolyState &state)
 {
     state.Zoom = static_cast<double>(state.Zoom / ZoomStep);
     for (int i = 0; i < state.VertexCount; ++i) {
-        Vec3 &v = Vertices[i];
+        Vec3 &v = state.Vertices[i];
         v.x = static_cast<double>(v.x / ZoomStep);
         v.y = static_cast<double>(v.y / ZoomStep);
         v.z = static_cast<double>(v.z / ZoomStep);
@@ -86,7 +86,7 @@ void ZoomReset(PolyState &state)
 {
     const long double zoom = state.Zoom;
     for (int i = 0; i < state.VertexCount; ++i) {
-        Vec3 &v = Vertices[i];
+        Vec3 &v = state.Vertices[i];
         v.x = static_cast<double>(v.x / zoom * StartZoom);
         v.y = static_cast<double>(v.y / zoom * StartZoom);
         v.z = static_cast<double>(v.z / zoom * StartZoom);

@@ -26,27 +26,35 @@ QPoint VertexPixel(const Vec3 &v, int centerX, int centerY)
     return QPoint(pixel(centerX + v.x), pixel(centerY + v.y));
 }
 
-void FrameComposer::compose(FrameBitmap &bitmap, int frameWidth, int frameHeight, int areaWidth,
-                            int areaHeight, DrawingMode mode, int n)
+FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
+                                   const FrameRequest &request)
 {
-    bitmap.setWidth(frameWidth);
-    bitmap.setHeight(frameHeight);
+    m_state = &state;
+    bitmap.setWidth(request.frame.width());
+    bitmap.setHeight(request.frame.height());
     Canvas &canvas = bitmap.canvas();
     canvas.setBrushColor(clWhite);
     canvas.rectangle(-1, -1, bitmap.width() + 1, bitmap.height() + 1);
-    zeichnenx(canvas, areaWidth, areaHeight, mode, n);
+    m_mode = request.mode;
+    // A number typed above the face count must not reach the drawing.
+    m_n = std::min(request.faces, state.FaceCount);
+    zeichnenx(canvas, request.area);
+    m_state = nullptr;
+    return {m_centerX, m_centerY, m_currentColor};
 }
 
-void FrameComposer::zeichnenx(Canvas &canvas, int width, int height, DrawingMode mode, int n)
+void FrameComposer::zeichnenx(Canvas &canvas, QSize area)
 {
-    m_state.CenterX = width / 2;
-    m_state.CenterY = height / 2;
+    m_centerX = area.width() / 2;
+    m_centerY = area.height() / 2;
     m_canvas = &canvas;
-    m_mode = mode;
-    // A number typed above the face count must not reach the drawing.
-    m_n = std::min(n, m_state.FaceCount);
     DrawFaces();
     m_canvas = nullptr;
+}
+
+QPoint FrameComposer::vertexPixel(int i) const
+{
+    return VertexPixel(m_state->Vertices[i], m_centerX, m_centerY);
 }
 
 void FrameComposer::DrawFaces()
@@ -56,7 +64,7 @@ void FrameComposer::DrawFaces()
         return;
     }
     for (int i = 0; i < m_n; ++i) {
-        const FaceText &face = m_state.Faces[i];
+        const FaceText &face = m_state->Faces[i];
         const int first = face.vertex(0);
         MoveToVertex(first);
         for (int k = 1; k < face.size(); ++k)
@@ -67,15 +75,15 @@ void FrameComposer::DrawFaces()
 
 void FrameComposer::MoveToVertex(int i)
 {
-    const QPoint p = VertexPixel(Vertices[i], m_state.CenterX, m_state.CenterY);
+    const QPoint p = vertexPixel(i);
     m_canvas->moveTo(p.x(), p.y());
 }
 
 void FrameComposer::LineToVertex(int i)
 {
-    const QPoint p = VertexPixel(Vertices[i], m_state.CenterX, m_state.CenterY);
+    const QPoint p = vertexPixel(i);
     m_canvas->lineTo(p.x(), p.y());
-    if (m_state.ShowPoints) {
+    if (m_state->ShowPoints) {
         m_canvas->setBrushColor(clYellow);
         drawMarker(p);
     }
@@ -92,23 +100,23 @@ void FrameComposer::PaintFacesByDepth()
     std::array<int, PaintCapacity> order;
     const int n = std::min(m_n, PaintCapacity);
     for (int k = 0; k < n; ++k)
-        depth[k] = m_state.FaceInfo[k].Center.z;
+        depth[k] = m_state->FaceInfo[k].Center.z;
     DepthOrder(depth.data(), n, order.data());
     for (int e = 0; e < n; ++e) {
-        m_state.CurrentColor = m_state.FaceInfo[order[e]].Color;
-        PaintFace(m_state.Faces[order[e]]);
+        m_currentColor = m_state->FaceInfo[order[e]].Color;
+        PaintFace(m_state->Faces[order[e]]);
     }
 }
 
 void FrameComposer::PaintFace(const FaceText &text)
 {
     SelectFaceBrush();
-    std::array<QPoint, FaceTextMaxLength> points;
+    QPoint *const points = m_points.data();
     const int length = std::min(text.size(), FaceTextMaxLength);
     for (int k = 0; k < length; ++k)
-        points[k] = VertexPixel(Vertices[text.vertex(k)], m_state.CenterX, m_state.CenterY);
-    m_canvas->polygon(points.data(), length);
-    if (m_state.ShowPoints) {
+        points[k] = vertexPixel(text.vertex(k));
+    m_canvas->polygon(points, length);
+    if (m_state->ShowPoints) {
         const TColor kept = m_canvas->brushColor();
         m_canvas->setBrushColor(clYellow);
         for (int k = 0; k < length; ++k)
@@ -120,5 +128,5 @@ void FrameComposer::PaintFace(const FaceText &text)
 void FrameComposer::SelectFaceBrush()
 {
     if (m_mode == DrawingMode::ColouredFaces)
-        m_canvas->setBrushColor(Palette[static_cast<std::size_t>(m_state.CurrentColor)]);
+        m_canvas->setBrushColor(Palette[static_cast<std::size_t>(m_currentColor)]);
 }

@@ -4,6 +4,8 @@
 #include "render/framebitmap.h"
 
 #include <QPoint>
+#include <QSize>
+#include <array>
 
 enum class DrawingMode {
     EdgeModel,     // outlines only, no depth order
@@ -18,21 +20,36 @@ constexpr double PixelLimit = 1 << 24;
 // The pixel of a vertex: the centre plus x and y, rounded half to even; z is not used.
 QPoint VertexPixel(const Vec3 &v, int centerX, int centerY);
 
-// Draws one frame of the model into the frame bitmap: sizes it, clears it to white and draws the
-// first n faces in the given mode. Showing the bitmap is the caller's business.
+// What one frame shows: the bitmap's size, the drawing area it is centred in, the view and the
+// face-count field's value (held within FaceCount when drawn).
+struct FrameRequest
+{
+    QSize frame;
+    QSize area;
+    DrawingMode mode = DrawingMode::ColouredFaces;
+    int faces = 0;
+};
+
+// What drawing a frame worked out on the way, handed back for the state's CenterX, CenterY and
+// CurrentColor.
+struct FrameResult
+{
+    int centerX = 0;
+    int centerY = 0;
+    int currentColor = 0;
+};
+
+// Draws one frame of a model into a frame bitmap: sizes it, clears it to white and draws the
+// first n faces in the requested view. The model is only read. Showing the bitmap is the
+// caller's business.
 class FrameComposer
 {
 public:
-    explicit FrameComposer(PolyState &state) : m_state(state) {}
-
-    // Sizes the bitmap to the frame, clears it and draws, centred in the drawing area; n is the
-    // face-count field's value, held within FaceCount.
-    void compose(FrameBitmap &bitmap, int frameWidth, int frameHeight, int areaWidth,
-                 int areaHeight, DrawingMode mode, int n);
-    // Sets CenterX and CenterY from the drawing area's size and draws the faces.
-    void zeichnenx(Canvas &canvas, int width, int height, DrawingMode mode, int n);
+    FrameResult compose(FrameBitmap &bitmap, const PolyState &state, const FrameRequest &request);
 
 private:
+    // Sets the centre from the drawing area's size and draws the faces.
+    void zeichnenx(Canvas &canvas, QSize area);
     void DrawFaces();
     void MoveToVertex(int i);
     void LineToVertex(int i);
@@ -40,10 +57,16 @@ private:
     void PaintFace(const FaceText &face);
     void SelectFaceBrush();
     void drawMarker(QPoint at);
+    QPoint vertexPixel(int i) const;
 
-    PolyState &m_state;
     // Context of the frame being drawn.
+    const PolyState *m_state = nullptr;
     Canvas *m_canvas = nullptr;
     DrawingMode m_mode = DrawingMode::ColouredFaces;
     int m_n = 0;
+    int m_centerX = 0;
+    int m_centerY = 0;
+    int m_currentColor = 0;
+    // The point buffer of PaintFace, kept here so that no face pays for clearing it.
+    std::array<QPoint, FaceTextMaxLength> m_points;
 };

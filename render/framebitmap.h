@@ -20,6 +20,7 @@ public:
     int height() const { return m_height; }
 
     Canvas &canvas() { return m_canvas; }
+    const Canvas &canvas() const { return m_canvas; }
     const QImage &image() const { return m_image; }
     // Writing to the pixels from outside the canvas: the canvas forgets what it knew of them.
     QImage &image()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue/catalogue.h"
 #include "model/rebuild.h"
 #include "model/transforms.h"
+#include "viewer/viewer.h"
 
 #include <QList>
 
@@ -36,17 +36,13 @@ public:
     bool framesWhileLoading = true;
 };
 
-// The shipped catalogue, loaded once.
+// The shipped catalogue, loaded once by a viewer core.
 inline const LineList &shippedLines(const char *name)
 {
-    static LineList vertexLines, faceLines;
-    static bool loaded = false;
-    if (!loaded) {
-        LoadCatalogueResource(vertexLines, "mpoly1");
-        LoadCatalogueResource(faceLines, "mpoly2");
-        loaded = true;
-    }
-    return QByteArray(name) == "mpoly1" ? vertexLines : faceLines;
+    static Viewer viewer;
+    static const bool loaded = (viewer.loadCatalogue(), true);
+    Q_UNUSED(loaded);
+    return QByteArray(name) == "mpoly1" ? viewer.vertexLines() : viewer.faceLines();
 }
 
 inline void rebuildShipped(PolyState &state, int id, int percent = 50)

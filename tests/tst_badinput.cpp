@@ -95,25 +95,25 @@ int lineCount(const QByteArray &text)
 
 enum class Field { SpinEdit1, SpinEdit2, SpinEdit3, Rx1, Rx2 };
 
-SpinEdit *fieldOf(TFpoly &w, Field field)
+SpinEdit *fieldOf(ObservedWindow &w, Field field)
 {
     switch (field) {
     case Field::SpinEdit1:
-        return w.SpinEdit1;
+        return w.c().SpinEdit1;
     case Field::SpinEdit2:
-        return w.SpinEdit2;
+        return w.c().SpinEdit2;
     case Field::SpinEdit3:
-        return w.SpinEdit3;
+        return w.c().SpinEdit3;
     case Field::Rx1:
-        return w.Rx1;
+        return w.c().Rx1;
     case Field::Rx2:
-        return w.Rx2;
+        return w.c().Rx2;
     }
     return nullptr;
 }
 
 // A window that has the keyboard focus, so that leaving a field clamps it.
-std::unique_ptr<TFpoly> activeWindow()
+std::unique_ptr<ObservedWindow> activeWindow()
 {
     auto w = shownWindow();
     if (!w)
@@ -125,7 +125,7 @@ std::unique_ptr<TFpoly> activeWindow()
 }
 
 // The first paint of a freshly shown window, and whatever boxes it brings.
-bool showAndPaint(TFpoly &w)
+bool showAndPaint(ObservedWindow &w)
 {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
@@ -161,31 +161,32 @@ private slots:
 
 private:
     // The actions after a bad input: each must work and leave the model finite.
-    void goOn(TFpoly &w);
+    void goOn(ObservedWindow &w);
 };
 
-void TestBadInput::goOn(TFpoly &w)
+void TestBadInput::goOn(ObservedWindow &w)
 {
     int frames = w.framesDrawn();
-    w.Timer1Timer(w.Timer1);
+    w.Timer1Timer(w.c().Timer1);
     QCOMPARE(w.framesDrawn(), frames + 1);
-    QVERIFY(modelFinite(w));
+    QVERIFY(modelFinite(w.state()));
 
     // The first deformation tick brings any text in Rx2 back into its range.
-    w.Timer2Timer(w.Timer2);
-    QVERIFY(w.Rx2->value() >= w.Rx2->minValue() && w.Rx2->value() <= w.Rx2->maxValue());
-    QCOMPARE(w.BuildFactor, PyramidFactor(w.Rx2->value()));
-    QVERIFY(modelFinite(w));
+    w.Timer2Timer(w.c().Timer2);
+    QVERIFY(w.c().Rx2->value() >= w.c().Rx2->minValue() &&
+            w.c().Rx2->value() <= w.c().Rx2->maxValue());
+    QCOMPARE(w.state().BuildFactor, PyramidFactor(w.c().Rx2->value()));
+    QVERIFY(modelFinite(w.state()));
 
     frames = w.framesDrawn();
     clickEntry(w, QStringLiteral("Tetraeder"));
-    QCOMPARE(w.SelectedId, 1);
-    QCOMPARE(w.FaceCount, 12);
-    QCOMPARE(w.VertexCount, 8);
+    QCOMPARE(w.state().SelectedId, 1);
+    QCOMPARE(w.state().FaceCount, 12);
+    QCOMPARE(w.state().VertexCount, 8);
     QCOMPARE(w.framesDrawn(), frames + 1);
-    QVERIFY(modelFinite(w));
-    QCOMPARE(w.FrameBitmap->image().size(), w.PB1->size());
-    QVERIFY(nonWhitePixels(w.FrameBitmap->image()) > 0);
+    QVERIFY(modelFinite(w.state()));
+    QCOMPARE(w.viewer().frame().image().size(), w.c().PB1->size());
+    QVERIFY(nonWhitePixels(w.viewer().frame().image()) > 0);
 }
 
 void TestBadInput::spinEditText_data()
@@ -249,39 +250,39 @@ void TestBadInput::spinEditText()
     QCOMPARE(line->text(), text);
     // Every change of the text drew a frame from a model that took the field's value.
     QVERIFY(w->framesDrawn() > frames);
-    QVERIFY(modelFinite(*w));
+    QVERIFY(modelFinite(w->state()));
     switch (field) {
     case Field::SpinEdit1:
-        QCOMPARE(w->StepXY, edit->value() * 0.25);
+        QCOMPARE(w->state().StepXY, edit->value() * 0.25);
         break;
     case Field::SpinEdit2:
-        QCOMPARE(w->StepYZ, edit->value() * 0.25);
+        QCOMPARE(w->state().StepYZ, edit->value() * 0.25);
         break;
     case Field::SpinEdit3:
-        QCOMPARE(w->StepXZ, edit->value() * 0.25);
+        QCOMPARE(w->state().StepXZ, edit->value() * 0.25);
         break;
     case Field::Rx1:
         // The face count is read when drawing; the frames below show it stays harmless.
         break;
     case Field::Rx2:
-        QCOMPARE(w->BuildFactor, PyramidFactor(edit->value()));
+        QCOMPARE(w->state().BuildFactor, PyramidFactor(edit->value()));
         break;
     }
     // The rotation draws in every view while the text still stands (a click on a view would
     // take the focus and so clamp the field first).
-    for (QRadioButton *view : {w->R5, w->R2, w->R4}) {
+    for (QRadioButton *view : {w->c().R5, w->c().R2, w->c().R4}) {
         view->setChecked(true);
         for (int i = 0; i < 20; ++i)
-            w->Timer1Timer(w->Timer1);
+            w->Timer1Timer(w->c().Timer1);
     }
     QCOMPARE(line->text(), text);
-    QVERIFY(modelFinite(*w));
+    QVERIFY(modelFinite(w->state()));
 
     // Leaving the field puts a number outside the range back into it.
-    w->Button2->setFocus();
+    w->c().Button2->setFocus();
     QVERIFY(!edit->hasFocus());
     QVERIFY(edit->value() >= edit->minValue() && edit->value() <= edit->maxValue());
-    QVERIFY(modelFinite(*w));
+    QVERIFY(modelFinite(w->state()));
 
     goOn(*w);
     QCOMPARE(texts(catcher.boxes), QStringList());
@@ -292,25 +293,27 @@ void TestBadInput::zoomExtremes()
     ErrorBoxCatcher catcher;
     auto w = shownWindow();
     QVERIFY(w);
-    std::vector<Vec3> start(Vertices, Vertices + w->VertexCount);
+    const std::vector<Vec3> start(w->state().Vertices.begin(),
+                                  w->state().Vertices.begin() + w->state().VertexCount);
     const int frames = w->framesDrawn();
 
     for (int i = 0; i < 700; ++i)
-        QTest::mouseClick(w->S2, Qt::LeftButton);
+        QTest::mouseClick(w->c().S2, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 700);
-    QVERIFY(std::abs(w->Zoom / (StartZoom * std::pow(1.1, 700)) - 1) < 1e-9);
-    QVERIFY(modelFinite(*w));
-    QCOMPARE(w->FrameBitmap->image().size(), w->PB1->size());
+    QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, 700)) - 1) < 1e-9);
+    QVERIFY(modelFinite(w->state()));
+    QCOMPARE(w->viewer().frame().image().size(), w->c().PB1->size());
 
     for (int i = 0; i < 1400; ++i)
-        QTest::mouseClick(w->S3, Qt::LeftButton);
+        QTest::mouseClick(w->c().S3, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 2100);
-    QVERIFY(modelFinite(*w));
+    QVERIFY(modelFinite(w->state()));
     // Shrunk far below a pixel, the whole solid stands on the centre pixel.
-    const QPoint centre(w->CenterX, w->CenterY);
-    for (int i = 0; i < w->VertexCount; ++i)
-        QCOMPARE(VertexPixel(Vertices[i], w->CenterX, w->CenterY), centre);
-    const QRect drawn = drawnBounds(w->FrameBitmap->image());
+    const QPoint centre(w->state().CenterX, w->state().CenterY);
+    for (int i = 0; i < w->state().VertexCount; ++i)
+        QCOMPARE(VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY),
+                 centre);
+    const QRect drawn = drawnBounds(w->viewer().frame().image());
     QVERIFY2(drawn.isEmpty() || QRect(centre - QPoint(1, 1), QSize(3, 3)).contains(drawn),
              qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
                             .arg(drawn.x())
@@ -318,17 +321,17 @@ void TestBadInput::zoomExtremes()
                             .arg(drawn.width())
                             .arg(drawn.height())));
 
-    QTest::mouseClick(w->S1, Qt::LeftButton);
-    QCOMPARE(w->Zoom, StartZoom);
+    QTest::mouseClick(w->c().S1, Qt::LeftButton);
+    QCOMPARE(w->state().Zoom, StartZoom);
     // Back at the start size the solid is where it was, to rounding.
-    for (int i = 0; i < w->VertexCount; ++i) {
-        const Vec3 &v = Vertices[i];
+    for (int i = 0; i < w->state().VertexCount; ++i) {
+        const Vec3 &v = w->state().Vertices[i];
         const double scale = std::max({std::abs(start[i].x), std::abs(start[i].y), 1.0});
         QVERIFY(std::abs(v.x - start[i].x) < 1e-9 * scale);
         QVERIFY(std::abs(v.y - start[i].y) < 1e-9 * scale);
         QVERIFY(std::abs(v.z - start[i].z) < 1e-9 * std::max(std::abs(start[i].z), 1.0));
     }
-    QVERIFY(whiteBorder(w->FrameBitmap->image()));
+    QVERIFY(whiteBorder(w->viewer().frame().image()));
     goOn(*w);
     QCOMPARE(texts(catcher.boxes), QStringList());
 }
@@ -351,33 +354,33 @@ void TestBadInput::drawingAreaSize()
     const int rebuilds = w->handlerCalls().value("B1C");
     w->resize(200 + area.width(), area.height());
     QTest::qWait(50);
-    QCOMPARE(w->PB1->size(), area);
+    QCOMPARE(w->c().PB1->size(), area);
     // An area without pixels is never painted, so only a non-empty one rebuilds at once.
     if (!area.isEmpty()) {
         QVERIFY(w->handlerCalls().value("B1C") > rebuilds);
-        QCOMPARE(w->FrameBitmap->image().size(), area);
+        QCOMPARE(w->viewer().frame().image().size(), area);
     }
 
     // Every kind of frame draws at this size.
     const int frames = w->framesDrawn();
-    w->Timer1Timer(w->Timer1);
-    QTest::mouseClick(w->R5, Qt::LeftButton);
-    QTest::mouseClick(w->CB2, Qt::LeftButton);
-    QTest::mouseClick(w->R2, Qt::LeftButton);
-    QTest::mouseClick(w->S2, Qt::LeftButton);
-    QTest::mouseClick(w->R4, Qt::LeftButton);
-    w->Timer2Timer(w->Timer2);
-    QTest::mouseClick(w->S1, Qt::LeftButton);
+    w->Timer1Timer(w->c().Timer1);
+    QTest::mouseClick(w->c().R5, Qt::LeftButton);
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    QTest::mouseClick(w->c().R2, Qt::LeftButton);
+    QTest::mouseClick(w->c().S2, Qt::LeftButton);
+    QTest::mouseClick(w->c().R4, Qt::LeftButton);
+    w->Timer2Timer(w->c().Timer2);
+    QTest::mouseClick(w->c().S1, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 8);
-    QCOMPARE(w->FrameBitmap->width(), area.width());
-    QCOMPARE(w->FrameBitmap->height(), area.height());
-    QCOMPARE(w->FrameBitmap->image().isNull(), area.isEmpty());
-    QCOMPARE(w->CenterX, area.width() / 2);
-    QCOMPARE(w->CenterY, area.height() / 2);
-    QVERIFY(modelFinite(*w));
+    QCOMPARE(w->viewer().frame().width(), area.width());
+    QCOMPARE(w->viewer().frame().height(), area.height());
+    QCOMPARE(w->viewer().frame().image().isNull(), area.isEmpty());
+    QCOMPARE(w->state().CenterX, area.width() / 2);
+    QCOMPARE(w->state().CenterY, area.height() / 2);
+    QVERIFY(modelFinite(w->state()));
     if (area.width() > 700) {
         // The solid is whole and centred.
-        const QImage &frame = w->FrameBitmap->image();
+        const QImage &frame = w->viewer().frame().image();
         const QRect drawn = drawnBounds(frame);
         QVERIFY(whiteBorder(frame));
         QVERIFY(std::abs(drawn.center().x() - area.width() / 2) < 40);
@@ -387,9 +390,9 @@ void TestBadInput::drawingAreaSize()
     // Back to the design size everything is as before.
     w->resize(894, 690);
     QTest::qWait(50);
-    QCOMPARE(w->FrameBitmap->image().size(), QSize(694, 690));
-    QVERIFY(nonWhitePixels(w->FrameBitmap->image()) > 0);
-    QVERIFY(whiteBorder(w->FrameBitmap->image()));
+    QCOMPARE(w->viewer().frame().image().size(), QSize(694, 690));
+    QVERIFY(nonWhitePixels(w->viewer().frame().image()) > 0);
+    QVERIFY(whiteBorder(w->viewer().frame().image()));
     goOn(*w);
     QCOMPARE(texts(catcher.boxes), QStringList());
 }
@@ -534,7 +537,7 @@ void TestBadInput::damagedCatalogue()
     if (has2)
         resources.add(QStringLiteral("MPOLY2"), mpoly2);
     ErrorBoxCatcher catcher;
-    TFpoly w(resources);
+    ObservedWindow w(resources);
     QVERIFY(showAndPaint(w));
     QCOMPARE(texts(catcher.boxes), messages);
     for (const auto &box : catcher.boxes) {
@@ -542,11 +545,11 @@ void TestBadInput::damagedCatalogue()
         QCOMPARE(box.icon, QMessageBox::Critical);
     }
     // The refused solid leaves nothing behind to draw: no stale or half-read faces.
-    QCOMPARE(w.VertexCount, 0);
-    QCOMPARE(w.FaceCount, 0);
-    QVERIFY(!w.Loading);
-    w.Timer1Timer(w.Timer1);
-    QCOMPARE(nonWhitePixels(w.FrameBitmap->image()), 0);
+    QCOMPARE(w.state().VertexCount, 0);
+    QCOMPARE(w.state().FaceCount, 0);
+    QVERIFY(!w.state().Loading);
+    w.Timer1Timer(w.c().Timer1);
+    QCOMPARE(nonWhitePixels(w.viewer().frame().image()), 0);
     // Repaints do not repeat the message.
     w.resize(700, 600);
     QTest::qWait(50);
@@ -556,32 +559,32 @@ void TestBadInput::damagedCatalogue()
     const int frames = w.framesDrawn();
     clickEntry(w, QStringLiteral("Tetraeder"));
     QTest::qWait(20);
-    QCOMPARE(w.SelectedId, 1);
+    QCOMPARE(w.state().SelectedId, 1);
     if (next.isEmpty()) {
         QCOMPARE(catcher.boxes.size(), messages.size());
-        QCOMPARE(w.FaceCount, 12);
-        QCOMPARE(w.VertexCount, 8);
+        QCOMPARE(w.state().FaceCount, 12);
+        QCOMPARE(w.state().VertexCount, 8);
         QCOMPARE(w.framesDrawn(), frames + 1);
-        QVERIFY(modelFinite(w));
-        QVERIFY(nonWhitePixels(w.FrameBitmap->image()) > 0);
-        QVERIFY(whiteBorder(w.FrameBitmap->image()));
+        QVERIFY(modelFinite(w.state()));
+        QVERIFY(nonWhitePixels(w.viewer().frame().image()) > 0);
+        QVERIFY(whiteBorder(w.viewer().frame().image()));
         // Choosing the damaged solid again refuses it again, and only it.
         clickEntry(w, QString::fromUtf8("Abgeschrägtes Dodekaeder"));
         QTest::qWait(20);
         QCOMPARE(texts(catcher.boxes), messages + messages);
-        QCOMPARE(w.FaceCount, 0);
+        QCOMPARE(w.state().FaceCount, 0);
         clickEntry(w, QStringLiteral("Tetraeder"));
-        QCOMPARE(w.FaceCount, 12);
+        QCOMPARE(w.state().FaceCount, 12);
     } else {
         QCOMPARE(texts(catcher.boxes), messages + QStringList{next});
-        QCOMPARE(w.FaceCount, 0);
-        QVERIFY(modelFinite(w));
+        QCOMPARE(w.state().FaceCount, 0);
+        QVERIFY(modelFinite(w.state()));
     }
     // The controls still work.
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
-    QCOMPARE(w.Button2->text(), QStringLiteral("Abbruch"));
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
-    QCOMPARE(w.Button2->text(), QStringLiteral("Rotation"));
+    QTest::mouseClick(w.c().Button2, Qt::LeftButton);
+    QCOMPARE(w.c().Button2->text(), QStringLiteral("Abbruch"));
+    QTest::mouseClick(w.c().Button2, Qt::LeftButton);
+    QCOMPARE(w.c().Button2->text(), QStringLiteral("Rotation"));
 }
 
 int main(int argc, char **argv)

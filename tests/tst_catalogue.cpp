@@ -1,7 +1,7 @@
 // Catalogue resources, inflating, line lists and the two text conversions.
 #include "catalogue/catalogue.h"
 #include "catalogue/conversions.h"
-#include "catalogue/error.h"
+#include "common/error.h"
 #include "zlibfixture.h"
 
 #include <QBuffer>

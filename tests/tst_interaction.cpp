@@ -28,7 +28,7 @@ struct Model
 Model modelOf(const PolyState &state)
 {
     Model m;
-    m.vertices.assign(Vertices, Vertices + state.VertexCount);
+    m.vertices.assign(state.Vertices.begin(), state.Vertices.begin() + state.VertexCount);
     for (int i = 0; i < state.FaceCount; ++i)
         m.centres.push_back(state.FaceInfo[i].Center);
     return m;
@@ -36,7 +36,7 @@ Model modelOf(const PolyState &state)
 
 void restoreModel(PolyState &state, const Model &m)
 {
-    std::copy(m.vertices.begin(), m.vertices.end(), Vertices);
+    std::copy(m.vertices.begin(), m.vertices.end(), state.Vertices.begin());
     for (std::size_t i = 0; i < m.centres.size(); ++i)
         state.FaceInfo[i].Center = m.centres[i];
 }
@@ -57,35 +57,30 @@ double maxDifference(const Model &a, const Model &b)
     return worst;
 }
 
-// What `times` calls of drehen make of `from`, worked out on a copy of the state; the shared
-// vertex table is put back afterwards.
+// What `times` calls of drehen make of `from`, worked out on a copy of the state.
 Model turned(const PolyState &state, const Model &from, double a, double b, double c, int times = 1)
 {
     auto copy = std::make_unique<PolyState>(state);
-    const Model current = modelOf(state);
     restoreModel(*copy, from);
     for (int i = 0; i < times; ++i)
         drehen(*copy, a, b, c);
-    const Model result = modelOf(*copy);
-    restoreModel(*copy, current);
-    return result;
+    return modelOf(*copy);
 }
 
 // Coordinates are a few hundred pixels; this is far below any real turn or zoom step.
 constexpr double Tolerance = 1e-9;
 
 // The frame the renderer makes of the current model, for comparison with what the window drew.
-QImage composed(TFpoly &w, DrawingMode mode, int n)
+QImage composed(ObservedWindow &w, DrawingMode mode, int n)
 {
     FrameBitmap bitmap;
-    FrameComposer(w).compose(bitmap, w.Panel6->width(), w.Panel6->height(), w.PB1->width(),
-                             w.PB1->height(), mode, n);
+    FrameComposer().compose(bitmap, w.state(), {w.c().Panel6->size(), w.c().PB1->size(), mode, n});
     return bitmap.image().copy();
 }
 
-QImage lastFrame(const TFpoly &w)
+QImage lastFrame(const ObservedWindow &w)
 {
-    return w.FrameBitmap->image().copy();
+    return w.viewer().frame().image().copy();
 }
 
 int pixelsOf(const QImage &frame, TColor colour)
@@ -98,13 +93,13 @@ int pixelsOf(const QImage &frame, TColor colour)
     return count;
 }
 
-int calls(const TFpoly &w, const char *handler)
+int calls(const ObservedWindow &w, const char *handler)
 {
     return w.handlerCalls().value(handler);
 }
 
 // Shown, painted and active, so that focus changes arrive as they do for a user.
-std::unique_ptr<TFpoly> activeWindow()
+std::unique_ptr<ObservedWindow> activeWindow()
 {
     auto w = shownWindow();
     if (!w)
@@ -115,21 +110,22 @@ std::unique_ptr<TFpoly> activeWindow()
     return w;
 }
 
-void takeFocusAway(TFpoly &w)
+void takeFocusAway(ObservedWindow &w)
 {
-    w.Button2->setFocus();
+    w.c().Button2->setFocus();
 }
 
-double &stepOf(TFpoly &w, SpinEdit *field)
+double stepOf(const ObservedWindow &w, SpinEdit *field)
 {
-    if (field == w.SpinEdit1)
-        return w.StepXY;
-    return field == w.SpinEdit2 ? w.StepYZ : w.StepXZ;
+    if (field == w.c().SpinEdit1)
+        return w.state().StepXY;
+    return field == w.c().SpinEdit2 ? w.state().StepYZ : w.state().StepXZ;
 }
 
-SpinEdit *angleField(TFpoly &w, int index)
+SpinEdit *angleField(ObservedWindow &w, int index)
 {
-    return std::array<SpinEdit *, 3>{w.SpinEdit1, w.SpinEdit2, w.SpinEdit3}[std::size_t(index)];
+    return std::array<SpinEdit *, 3>{w.c().SpinEdit1, w.c().SpinEdit2,
+                                     w.c().SpinEdit3}[std::size_t(index)];
 }
 
 // The pointer as the platform delivers it, through the window, so that Qt's routing (the
@@ -137,7 +133,7 @@ SpinEdit *angleField(TFpoly &w, int index)
 class Pointer
 {
 public:
-    explicit Pointer(TFpoly &w) : m_w(w) {}
+    explicit Pointer(ObservedWindow &w) : m_w(w) {}
 
     void press(Qt::MouseButton button, QPoint at)
     {
@@ -148,10 +144,10 @@ public:
     {
         QTest::mouseRelease(m_w.windowHandle(), button, {}, toWindow(at));
     }
-    QPoint toWindow(QPoint at) const { return m_w.PB1->mapTo(&m_w, at); }
+    QPoint toWindow(QPoint at) const { return m_w.c().PB1->mapTo(&m_w, at); }
 
 private:
-    TFpoly &m_w;
+    ObservedWindow &m_w;
 };
 
 } // namespace
@@ -205,26 +201,28 @@ void TestInteraction::rotationSwitchAndTicks()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    const Model start = modelOf(*w);
+    const Model start = modelOf(w->state());
     const int frames = w->framesDrawn();
     const int rebuilds = calls(*w, "B1C");
 
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QCOMPARE(w->Button2->text(), QStringLiteral("Abbruch"));
-    QCOMPARE(w->Timer1->interval(), 1);
-    QVERIFY(w->Timer1->isTicking());
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Abbruch"));
+    QCOMPARE(w->c().Timer1->interval(), 1);
+    QVERIFY(w->c().Timer1->isTicking());
     QCOMPARE(w->framesDrawn(), frames); // switching on draws nothing
     QTRY_VERIFY_WITH_TIMEOUT(calls(*w, "Timer1Timer") >= 4, 3000);
 
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QCOMPARE(w->Button2->text(), QStringLiteral("Rotation"));
-    QCOMPARE(w->Timer1->interval(), 0);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Rotation"));
+    QCOMPARE(w->c().Timer1->interval(), 0);
     const int ticks = calls(*w, "Timer1Timer");
     QCOMPARE(w->framesDrawn(), frames + ticks);
     QCOMPARE(calls(*w, "B1C"), rebuilds);
     // Each tick turned a quarter degree in the x-y plane with the start-up steps.
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, start, 0.25, 0, 0, ticks)) < Tolerance);
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, start, 0.25, 0, 0, ticks + 1)) > 1e-3);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), start, 0.25, 0, 0, ticks)) <
+            Tolerance);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), start, 0.25, 0, 0, ticks + 1)) >
+            1e-3);
 
     QTest::qWait(80);
     QCOMPARE(calls(*w, "Timer1Timer"), ticks);
@@ -235,56 +233,57 @@ void TestInteraction::rotationWithAllStepsZero()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    typeInto(w->SpinEdit1, "0");
-    QCOMPARE(w->StepXY, 0.0);
-    QCOMPARE(w->StepYZ, 0.0);
-    QCOMPARE(w->StepXZ, 0.0);
+    typeInto(w->c().SpinEdit1, "0");
+    QCOMPARE(w->state().StepXY, 0.0);
+    QCOMPARE(w->state().StepYZ, 0.0);
+    QCOMPARE(w->state().StepXZ, 0.0);
 
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QCOMPARE(w->StepXZ, 0.25);
-    QCOMPARE(w->SpinEdit3->text(), QStringLiteral("0"));
-    Model before = modelOf(*w);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QCOMPARE(w->state().StepXZ, 0.25);
+    QCOMPARE(w->c().SpinEdit3->text(), QStringLiteral("0"));
+    Model before = modelOf(w->state());
     for (int i = 0; i < 3; ++i)
-        w->Timer1Timer(w->Timer1);
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, before, 0, 0, 0.25, 3)) < Tolerance);
+        w->Timer1Timer(w->c().Timer1);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), before, 0, 0, 0.25, 3)) <
+            Tolerance);
 
     // Stopped and started again it still turns in the x-z plane: the step was kept, not reset.
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QCOMPARE(w->StepXZ, 0.25);
-    QCOMPARE(w->SpinEdit3->text(), QStringLiteral("0"));
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QCOMPARE(w->state().StepXZ, 0.25);
+    QCOMPARE(w->c().SpinEdit3->text(), QStringLiteral("0"));
 
     // Until the field itself changes: up and back down leaves a true zero step.
-    QTest::keyClick(w->SpinEdit3, Qt::Key_Up);
-    QCOMPARE(w->StepXZ, 0.25);
-    QTest::keyClick(w->SpinEdit3, Qt::Key_Up);
-    QCOMPARE(w->StepXZ, 0.5);
-    QTest::keyClick(w->SpinEdit3, Qt::Key_Down);
-    QTest::keyClick(w->SpinEdit3, Qt::Key_Down);
-    QCOMPARE(w->StepXZ, 0.0);
-    before = modelOf(*w);
+    QTest::keyClick(w->c().SpinEdit3, Qt::Key_Up);
+    QCOMPARE(w->state().StepXZ, 0.25);
+    QTest::keyClick(w->c().SpinEdit3, Qt::Key_Up);
+    QCOMPARE(w->state().StepXZ, 0.5);
+    QTest::keyClick(w->c().SpinEdit3, Qt::Key_Down);
+    QTest::keyClick(w->c().SpinEdit3, Qt::Key_Down);
+    QCOMPARE(w->state().StepXZ, 0.0);
+    before = modelOf(w->state());
     const int frames = w->framesDrawn();
-    w->Timer1Timer(w->Timer1);
+    w->Timer1Timer(w->c().Timer1);
     QCOMPARE(w->framesDrawn(), frames + 1);
-    QCOMPARE(maxDifference(modelOf(*w), before), 0.0);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    QCOMPARE(maxDifference(modelOf(w->state()), before), 0.0);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
 }
 
 void TestInteraction::keyboardWorksTheSwitches()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    w->Button2->setFocus();
-    QTest::keyClick(w->Button2, Qt::Key_Space);
-    QCOMPARE(w->Button2->text(), QStringLiteral("Abbruch"));
-    QVERIFY(w->Timer1->isTicking());
-    QTest::keyClick(w->Button2, Qt::Key_Space);
-    QCOMPARE(w->Button2->text(), QStringLiteral("Rotation"));
-    w->Button1->setFocus();
-    QTest::keyClick(w->Button1, Qt::Key_Space);
-    QVERIFY(w->Timer2->isEnabled());
-    QTest::keyClick(w->Button1, Qt::Key_Space);
-    QVERIFY(!w->Timer2->isEnabled());
+    w->c().Button2->setFocus();
+    QTest::keyClick(w->c().Button2, Qt::Key_Space);
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Abbruch"));
+    QVERIFY(w->c().Timer1->isTicking());
+    QTest::keyClick(w->c().Button2, Qt::Key_Space);
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Rotation"));
+    w->c().Button1->setFocus();
+    QTest::keyClick(w->c().Button1, Qt::Key_Space);
+    QVERIFY(w->c().Timer2->isEnabled());
+    QTest::keyClick(w->c().Button1, Qt::Key_Space);
+    QVERIFY(!w->c().Timer2->isEnabled());
     QCOMPARE(calls(*w, "B2C"), 2);
     QCOMPARE(calls(*w, "D3C"), 2);
 }
@@ -293,21 +292,22 @@ void TestInteraction::stepChangeActsFromNextTick()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    w->Timer1Timer(w->Timer1);
-    const Model afterFirst = modelOf(*w);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    w->Timer1Timer(w->c().Timer1);
+    const Model afterFirst = modelOf(w->state());
 
     const int frames = w->framesDrawn();
-    typeInto(w->SpinEdit2, "4");
-    QCOMPARE(w->StepYZ, 1.0);
-    QCOMPARE(w->StepXY, 0.25);
+    typeInto(w->c().SpinEdit2, "4");
+    QCOMPARE(w->state().StepYZ, 1.0);
+    QCOMPARE(w->state().StepXY, 0.25);
     // Two redraws (emptied field, then "4"), both of the unchanged model.
     QCOMPARE(w->framesDrawn(), frames + 2);
-    QCOMPARE(maxDifference(modelOf(*w), afterFirst), 0.0);
+    QCOMPARE(maxDifference(modelOf(w->state()), afterFirst), 0.0);
 
-    w->Timer1Timer(w->Timer1);
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, afterFirst, 0.25, 1.0, 0)) < Tolerance);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    w->Timer1Timer(w->c().Timer1);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), afterFirst, 0.25, 1.0, 0)) <
+            Tolerance);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
 }
 
 void TestInteraction::stepChangeWhileStoppedRedraws_data()
@@ -327,10 +327,10 @@ void TestInteraction::stepChangeWhileStoppedRedraws()
     QFETCH(double, step);
     auto w = activeWindow();
     QVERIFY(w);
-    drehen(*w, 17, 5, 3);
+    drehen(w->testState(), 17, 5, 3);
     w->zeichnen(nullptr);
     const QImage before = lastFrame(*w);
-    const Model model = modelOf(*w);
+    const Model model = modelOf(w->state());
     const int frames = w->framesDrawn();
 
     SpinEdit *edit = angleField(*w, field);
@@ -339,8 +339,8 @@ void TestInteraction::stepChangeWhileStoppedRedraws()
     QCOMPARE(stepOf(*w, edit), step);
     QCOMPARE(w->framesDrawn(), frames + 1);
     QCOMPARE(lastFrame(*w), before);
-    QCOMPARE(maxDifference(modelOf(*w), model), 0.0);
-    QVERIFY(!w->Timer1->isTicking());
+    QCOMPARE(maxDifference(modelOf(w->state()), model), 0.0);
+    QVERIFY(!w->c().Timer1->isTicking());
 }
 
 void TestInteraction::angleFieldTyping_data()
@@ -373,14 +373,14 @@ void TestInteraction::angleFieldTyping()
     steps[std::size_t(field)] = stepTyped;
 
     typeInto(edit, typed);
-    QCOMPARE(w->StepXY, steps[0]);
-    QCOMPARE(w->StepYZ, steps[1]);
-    QCOMPARE(w->StepXZ, steps[2]);
+    QCOMPARE(w->state().StepXY, steps[0]);
+    QCOMPARE(w->state().StepYZ, steps[1]);
+    QCOMPARE(w->state().StepXZ, steps[2]);
     // A typed step beyond the range turns by that much per tick until the field clamps it.
-    const Model before = modelOf(*w);
-    w->Timer1Timer(w->Timer1);
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, before, steps[0], steps[1], steps[2])) <
-            Tolerance);
+    const Model before = modelOf(w->state());
+    w->Timer1Timer(w->c().Timer1);
+    QVERIFY(maxDifference(modelOf(w->state()),
+                          turned(w->state(), before, steps[0], steps[1], steps[2])) < Tolerance);
 
     takeFocusAway(*w);
     QCOMPARE(edit->text(), textAfterFocusLoss);
@@ -406,27 +406,27 @@ void TestInteraction::dragRotates()
     auto w = shownWindow();
     QVERIFY(w);
     Pointer pointer(*w);
-    const Model start = modelOf(*w);
+    const Model start = modelOf(w->state());
     const int frames = w->framesDrawn();
     QPoint at(300, 300);
 
     pointer.press(Qt::LeftButton, at);
-    QVERIFY(w->Dragging);
-    QCOMPARE(QPoint(w->DragX, w->DragY), at);
+    QVERIFY(w->state().Dragging);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), at);
     QCOMPARE(w->framesDrawn(), frames);
     for (int i = 0; i < 10; ++i) {
         at += perMove;
         pointer.move(at);
         QCOMPARE(w->framesDrawn(), frames + i + 1);
     }
-    QCOMPARE(QPoint(w->DragX, w->DragY), at);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), at);
     pointer.release(Qt::LeftButton, at);
-    QVERIFY(!w->Dragging);
-    QCOMPARE(QPoint(w->DragX, w->DragY), QPoint(0, 0));
+    QVERIFY(!w->state().Dragging);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), QPoint(0, 0));
 
     // Ten one-degree turns add up to the ten-degree turn, but for rounding.
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, start, xy, yz, 0)) < Tolerance);
-    QVERIFY(maxDifference(modelOf(*w), start) > 1.0);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), start, xy, yz, 0)) < Tolerance);
+    QVERIFY(maxDifference(modelOf(w->state()), start) > 1.0);
     // Moves after the release turn nothing.
     pointer.move(at + QPoint(5, 5));
     QCOMPARE(w->framesDrawn(), frames + 10);
@@ -441,12 +441,12 @@ void TestInteraction::moveAtStoredPositionDrawsNothing()
     pointer.move({203, 201});
     const int frames = w->framesDrawn();
     const int moves = calls(*w, "PB1MM");
-    const Model model = modelOf(*w);
+    const Model model = modelOf(w->state());
     // Straight to the widget: the platform layer may drop a move that goes nowhere.
-    QTest::mouseMove(w->PB1, {203, 201});
+    QTest::mouseMove(w->c().PB1, {203, 201});
     QCOMPARE(calls(*w, "PB1MM"), moves + 1);
     QCOMPARE(w->framesDrawn(), frames);
-    QCOMPARE(maxDifference(modelOf(*w), model), 0.0);
+    QCOMPARE(maxDifference(modelOf(w->state()), model), 0.0);
     pointer.release(Qt::LeftButton, {203, 201});
 }
 
@@ -466,12 +466,12 @@ void TestInteraction::otherButtonsStartNoDrag()
     const int frames = w->framesDrawn();
     pointer.press(button, {300, 300});
     QCOMPARE(calls(*w, "PB1MD"), 1);
-    QVERIFY(!w->Dragging);
+    QVERIFY(!w->state().Dragging);
     for (int i = 1; i <= 10; ++i)
         pointer.move({300 + i, 300 + i});
     QCOMPARE(w->framesDrawn(), frames);
     pointer.release(button, {310, 310});
-    QVERIFY(!w->Dragging);
+    QVERIFY(!w->state().Dragging);
     QCOMPARE(w->framesDrawn(), frames);
 }
 
@@ -494,22 +494,22 @@ void TestInteraction::otherButtonReleaseEndsDrag()
 
     // The second press leaves the drag as it is; its release ends it.
     pointer.press(button, {304, 300});
-    QVERIFY(w->Dragging);
+    QVERIFY(w->state().Dragging);
     pointer.release(button, {304, 300});
-    QVERIFY(!w->Dragging);
-    QCOMPARE(QPoint(w->DragX, w->DragY), QPoint(0, 0));
-    const Model model = modelOf(*w);
+    QVERIFY(!w->state().Dragging);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), QPoint(0, 0));
+    const Model model = modelOf(w->state());
     for (int i = 1; i <= 5; ++i)
         pointer.move({304 + i, 300});
     QCOMPARE(w->framesDrawn(), frames + 2);
-    QCOMPARE(maxDifference(modelOf(*w), model), 0.0);
+    QCOMPARE(maxDifference(modelOf(w->state()), model), 0.0);
     pointer.release(Qt::LeftButton, {309, 300});
 
     // The next left press starts a fresh drag from its own position.
     pointer.press(Qt::LeftButton, {100, 100});
     pointer.move({101, 100});
     QCOMPARE(w->framesDrawn(), frames + 3);
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, model, -1, 0, 0)) < Tolerance);
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), model, -1, 0, 0)) < Tolerance);
     pointer.release(Qt::LeftButton, {101, 100});
 }
 
@@ -522,18 +522,19 @@ void TestInteraction::dragLeavesDrawingArea()
     pointer.press(Qt::LeftButton, {5, 400});
     // Over the left column and the deformation button: the drawing area still gets the moves,
     // in its own (negative) coordinates.
-    const QPoint overButton1 = w->PB1->mapFrom(w.get(), w->Button1->mapTo(w.get(), QPoint(60, 12)));
+    const QPoint overButton1 =
+        w->c().PB1->mapFrom(w.get(), w->c().Button1->mapTo(w.get(), QPoint(60, 12)));
     QVERIFY(overButton1.x() < 0);
     pointer.move({-1, 400});
     pointer.move({-1, 300});
     pointer.move(overButton1);
     QCOMPARE(w->framesDrawn(), frames + 3);
-    QCOMPARE(QPoint(w->DragX, w->DragY), overButton1);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), overButton1);
     pointer.release(Qt::LeftButton, overButton1);
-    QVERIFY(!w->Dragging);
+    QVERIFY(!w->state().Dragging);
     QCOMPARE(calls(*w, "PB1MU"), 1);
     QCOMPARE(calls(*w, "D3C"), 0);
-    QVERIFY(!w->Timer2->isEnabled());
+    QVERIFY(!w->c().Timer2->isEnabled());
     pointer.move({300, 300});
     QCOMPARE(w->framesDrawn(), frames + 3);
 }
@@ -542,17 +543,17 @@ void TestInteraction::secondPressOfDoubleClickRestartsDrag()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->PB1, Qt::LeftButton, {}, {100, 100});
-    QVERIFY(!w->Dragging);
+    QTest::mouseClick(w->c().PB1, Qt::LeftButton, {}, {100, 100});
+    QVERIFY(!w->state().Dragging);
     // Qt reports the second press of a double click as an event of its own.
-    QTest::mouseDClick(w->PB1, Qt::LeftButton, {}, {120, 130});
-    QVERIFY(w->Dragging);
-    QCOMPARE(QPoint(w->DragX, w->DragY), QPoint(120, 130));
-    const Model model = modelOf(*w);
-    QTest::mouseMove(w->PB1, {118, 130});
-    QVERIFY(maxDifference(modelOf(*w), turned(*w, model, 2, 0, 0)) < Tolerance);
-    QTest::mouseRelease(w->PB1, Qt::LeftButton, {}, {118, 130});
-    QVERIFY(!w->Dragging);
+    QTest::mouseDClick(w->c().PB1, Qt::LeftButton, {}, {120, 130});
+    QVERIFY(w->state().Dragging);
+    QCOMPARE(QPoint(w->state().DragX, w->state().DragY), QPoint(120, 130));
+    const Model model = modelOf(w->state());
+    QTest::mouseMove(w->c().PB1, {118, 130});
+    QVERIFY(maxDifference(modelOf(w->state()), turned(w->state(), model, 2, 0, 0)) < Tolerance);
+    QTest::mouseRelease(w->c().PB1, Qt::LeftButton, {}, {118, 130});
+    QVERIFY(!w->state().Dragging);
 }
 
 void TestInteraction::faceCountField_data()
@@ -586,20 +587,20 @@ void TestInteraction::faceCountField()
     QFETCH(int, facesAfterFocusLoss);
     auto w = activeWindow();
     QVERIFY(w);
-    if (w->LB1->currentItem()->text() != solid)
+    if (w->c().LB1->currentItem()->text() != solid)
         clickEntry(*w, solid);
     const QImage all = lastFrame(*w);
-    QCOMPARE(all, composed(*w, DrawingMode::ColouredFaces, w->FaceCount));
+    QCOMPARE(all, composed(*w, DrawingMode::ColouredFaces, w->state().FaceCount));
     const auto expected = [&](int faces) {
-        return composed(*w, DrawingMode::ColouredFaces, faces < 0 ? w->FaceCount : faces);
+        return composed(*w, DrawingMode::ColouredFaces, faces < 0 ? w->state().FaceCount : faces);
     };
 
-    typeInto(w->Rx1, typed);
+    typeInto(w->c().Rx1, typed);
     QCOMPARE(lastFrame(*w), expected(facesTyped));
 
     const int frames = w->framesDrawn();
     takeFocusAway(*w);
-    QCOMPARE(w->Rx1->text(), textAfterFocusLoss);
+    QCOMPARE(w->c().Rx1->text(), textAfterFocusLoss);
     QCOMPARE(w->framesDrawn(), frames + (textAfterFocusLoss == typed ? 0 : 1));
     QCOMPARE(lastFrame(*w), expected(facesAfterFocusLoss));
 }
@@ -608,22 +609,22 @@ void TestInteraction::faceCountSilentDuringRebuild()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    typeInto(w->Rx1, "5");
-    QCOMPARE(w->Rx1->value(), 5);
+    typeInto(w->c().Rx1, "5");
+    QCOMPARE(w->c().Rx1->value(), 5);
     int frames = w->framesDrawn();
     int changes = calls(*w, "Rx1Change");
 
     clickEntry(*w, QStringLiteral("Tetraeder"));
-    QCOMPARE(w->Rx1->text(), QStringLiteral("12"));
+    QCOMPARE(w->c().Rx1->text(), QStringLiteral("12"));
     QVERIFY(calls(*w, "Rx1Change") > changes); // it ran, and stayed silent
     QCOMPARE(w->framesDrawn(), frames + 1);
 
     // A repaint asked for by the window system rebuilds the same way.
-    typeInto(w->Rx1, "3");
+    typeInto(w->c().Rx1, "3");
     frames = w->framesDrawn();
     changes = calls(*w, "Rx1Change");
-    w->PB1->requestRebuild();
-    QTRY_COMPARE(w->Rx1->text(), QStringLiteral("12"));
+    w->c().PB1->requestRebuild();
+    QTRY_COMPARE(w->c().Rx1->text(), QStringLiteral("12"));
     QVERIFY(calls(*w, "Rx1Change") > changes);
     QCOMPARE(w->framesDrawn(), frames + 1);
 }
@@ -652,17 +653,17 @@ void TestInteraction::pyramidField()
     QFETCH(double, factorAfterFocusLoss);
     auto w = activeWindow();
     QVERIFY(w);
-    const Model start = modelOf(*w);
-    const int base = w->BaseVertexCount;
+    const Model start = modelOf(w->state());
+    const int base = w->state().BaseVertexCount;
     const int frames = w->framesDrawn();
-    QCOMPARE(w->BuildFactor, 0.5);
+    QCOMPARE(w->state().BuildFactor, 0.5);
 
     // Apexes stand at (1 + k) times their face centre; against the start they scale by
     // (1 + k) / 1.5, the catalogue vertices stay.
     const auto apexesAt = [&](double factor) {
-        const Model now = modelOf(*w);
+        const Model now = modelOf(w->state());
         double worst = 0.0;
-        for (int i = 0; i < w->VertexCount; ++i) {
+        for (int i = 0; i < w->state().VertexCount; ++i) {
             const Vec3 &v = now.vertices[std::size_t(i)];
             const Vec3 &s = start.vertices[std::size_t(i)];
             const double scale = i < base ? 1.0 : (1.0 + factor) / 1.5;
@@ -674,21 +675,21 @@ void TestInteraction::pyramidField()
         return worst < Tolerance;
     };
 
-    typeInto(w->Rx2, typed);
-    QCOMPARE(w->BuildFactor, factorTyped);
+    typeInto(w->c().Rx2, typed);
+    QCOMPARE(w->state().BuildFactor, factorTyped);
     QVERIFY(apexesAt(factorTyped));
     // One frame per change of the text: the emptied field, then each keystroke.
     QCOMPARE(w->framesDrawn(), frames + 1 + int(typed.size()));
-    QCOMPARE(lastFrame(*w), composed(*w, DrawingMode::ColouredFaces, w->FaceCount));
+    QCOMPARE(lastFrame(*w), composed(*w, DrawingMode::ColouredFaces, w->state().FaceCount));
 
     takeFocusAway(*w);
-    QCOMPARE(w->Rx2->text(), textAfterFocusLoss);
-    QCOMPARE(w->BuildFactor, factorAfterFocusLoss);
+    QCOMPARE(w->c().Rx2->text(), textAfterFocusLoss);
+    QCOMPARE(w->state().BuildFactor, factorAfterFocusLoss);
     QVERIFY(apexesAt(factorAfterFocusLoss));
 
     // Back on a valid value the pyramids are where a fresh height change puts them.
-    typeInto(w->Rx2, "30");
-    QCOMPARE(w->BuildFactor, 0.3);
+    typeInto(w->c().Rx2, "30");
+    QCOMPARE(w->state().BuildFactor, 0.3);
     QVERIFY(apexesAt(0.3));
 }
 
@@ -704,22 +705,22 @@ void TestInteraction::deformationSwitch()
     QFETCH(bool, shrinking);
     auto w = shownWindow();
     QVERIFY(w);
-    w->Shrinking = shrinking;
+    w->testState().Shrinking = shrinking;
     const int frames = w->framesDrawn();
-    const int rotation = w->Timer1->interval();
+    const int rotation = w->c().Timer1->interval();
 
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QVERIFY(w->Timer2->isEnabled() && w->Timer2->isTicking());
-    QCOMPARE(w->Timer2->interval(), 20);
-    QCOMPARE(w->Button1->text(), QStringLiteral("stetige Verformung"));
-    QCOMPARE(w->Shrinking, shrinking);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QVERIFY(w->c().Timer2->isEnabled() && w->c().Timer2->isTicking());
+    QCOMPARE(w->c().Timer2->interval(), 20);
+    QCOMPARE(w->c().Button1->text(), QStringLiteral("stetige Verformung"));
+    QCOMPARE(w->state().Shrinking, shrinking);
     QCOMPARE(w->framesDrawn(), frames);
-    QCOMPARE(w->Timer1->interval(), rotation);
+    QCOMPARE(w->c().Timer1->interval(), rotation);
 
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QVERIFY(!w->Timer2->isEnabled() && !w->Timer2->isTicking());
-    QCOMPARE(w->Button1->text(), QStringLiteral("stetige Verformung"));
-    QCOMPARE(w->Shrinking, shrinking);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QVERIFY(!w->c().Timer2->isEnabled() && !w->c().Timer2->isTicking());
+    QCOMPARE(w->c().Button1->text(), QStringLiteral("stetige Verformung"));
+    QCOMPARE(w->state().Shrinking, shrinking);
     QCOMPARE(w->framesDrawn(), frames);
 }
 
@@ -729,7 +730,7 @@ void TestInteraction::deformationWalk()
     QVERIFY(w);
     // Few faces keep the 650 frames quick; the walk does not depend on the solid.
     clickEntry(*w, QStringLiteral("Tetraeder"));
-    QCOMPARE(w->Rx2->value(), 50);
+    QCOMPARE(w->c().Rx2->value(), 50);
     const auto expectedAfter = [](int tick) {
         if (tick <= 150)
             return 50 + tick;
@@ -740,50 +741,52 @@ void TestInteraction::deformationWalk()
     const auto fallingAfter = [](int tick) { return (tick >= 150 && tick < 400) || tick >= 650; };
     const int frames = w->framesDrawn();
     for (int tick = 1; tick <= 650; ++tick) {
-        w->Timer2Timer(w->Timer2);
-        if (w->Rx2->value() != expectedAfter(tick) || w->Shrinking != fallingAfter(tick) ||
-            w->BuildFactor != expectedAfter(tick) / 100.0 || w->framesDrawn() != frames + tick) {
+        w->Timer2Timer(w->c().Timer2);
+        if (w->c().Rx2->value() != expectedAfter(tick) ||
+            w->state().Shrinking != fallingAfter(tick) ||
+            w->state().BuildFactor != expectedAfter(tick) / 100.0 ||
+            w->framesDrawn() != frames + tick) {
             QFAIL(qPrintable(QStringLiteral("tick %1: Rx2 %2, falling %3, factor %4, frames %5")
                                  .arg(tick)
-                                 .arg(w->Rx2->value())
-                                 .arg(w->Shrinking)
-                                 .arg(w->BuildFactor)
+                                 .arg(w->c().Rx2->value())
+                                 .arg(w->state().Shrinking)
+                                 .arg(w->state().BuildFactor)
                                  .arg(w->framesDrawn() - frames)));
         }
     }
-    QCOMPARE(w->Rx2->value(), 200);
-    QVERIFY(w->Shrinking);
+    QCOMPARE(w->c().Rx2->value(), 200);
+    QVERIFY(w->state().Shrinking);
 }
 
 void TestInteraction::deformationAtLimitSetByHand()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    typeInto(w->Rx2, "200");
-    QVERIFY(!w->Shrinking);
+    typeInto(w->c().Rx2, "200");
+    QVERIFY(!w->state().Shrinking);
     const int frames = w->framesDrawn();
     const int changes = calls(*w, "Rx2Change");
-    const Model model = modelOf(*w);
+    const Model model = modelOf(w->state());
 
-    w->Timer2Timer(w->Timer2);
-    QCOMPARE(w->Rx2->text(), QStringLiteral("200"));
-    QVERIFY(w->Shrinking);
+    w->Timer2Timer(w->c().Timer2);
+    QCOMPARE(w->c().Rx2->text(), QStringLiteral("200"));
+    QVERIFY(w->state().Shrinking);
     QCOMPARE(w->framesDrawn(), frames);
     QCOMPARE(calls(*w, "Rx2Change"), changes);
-    QCOMPARE(maxDifference(modelOf(*w), model), 0.0);
+    QCOMPARE(maxDifference(modelOf(w->state()), model), 0.0);
 
-    w->Timer2Timer(w->Timer2);
-    QCOMPARE(w->Rx2->value(), 199);
+    w->Timer2Timer(w->c().Timer2);
+    QCOMPARE(w->c().Rx2->value(), 199);
     QCOMPARE(w->framesDrawn(), frames + 1);
-    QCOMPARE(w->BuildFactor, 1.99);
+    QCOMPARE(w->state().BuildFactor, 1.99);
 
     // Held outside the range, the first tick clamps and the walk goes on from the limit.
-    typeInto(w->Rx2, "-300");
-    w->Timer2Timer(w->Timer2);
-    QCOMPARE(w->Rx2->value(), -50);
-    QVERIFY(!w->Shrinking);
-    w->Timer2Timer(w->Timer2);
-    QCOMPARE(w->Rx2->value(), -49);
+    typeInto(w->c().Rx2, "-300");
+    w->Timer2Timer(w->c().Timer2);
+    QCOMPARE(w->c().Rx2->value(), -50);
+    QVERIFY(!w->state().Shrinking);
+    w->Timer2Timer(w->c().Timer2);
+    QCOMPARE(w->c().Rx2->value(), -49);
 }
 
 void TestInteraction::deformationRealTicksAndRestart()
@@ -791,54 +794,54 @@ void TestInteraction::deformationRealTicksAndRestart()
     auto w = shownWindow();
     QVERIFY(w);
     const int frames = w->framesDrawn();
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->Rx2->value() >= 54, 3000);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->c().Rx2->value() >= 54, 3000);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
     const int ticks = calls(*w, "Timer2Timer");
-    const int stoppedAt = w->Rx2->value();
+    const int stoppedAt = w->c().Rx2->value();
     QCOMPARE(stoppedAt, 50 + ticks);
     QCOMPARE(w->framesDrawn(), frames + ticks);
     QTest::qWait(60);
-    QCOMPARE(w->Rx2->value(), stoppedAt);
+    QCOMPARE(w->c().Rx2->value(), stoppedAt);
 
     // Off and on again it goes on from where it stood, in the same direction.
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(w->Rx2->value() >= stoppedAt + 2, 3000);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QCOMPARE(w->Rx2->value(), 50 + calls(*w, "Timer2Timer"));
-    QVERIFY(!w->Shrinking);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w->c().Rx2->value() >= stoppedAt + 2, 3000);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QCOMPARE(w->c().Rx2->value(), 50 + calls(*w, "Timer2Timer"));
+    QVERIFY(!w->state().Shrinking);
 }
 
 void TestInteraction::choosingSolidStopsAnimations()
 {
     auto w = activeWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
     // Turn the walk to falling, so that keeping the direction shows.
-    typeInto(w->Rx2, "200");
-    w->Timer2Timer(w->Timer2);
-    w->Timer2Timer(w->Timer2);
-    w->Timer2Timer(w->Timer2);
-    QCOMPARE(w->Rx2->value(), 198);
-    QVERIFY(w->Shrinking);
-    w->Timer1Timer(w->Timer1);
+    typeInto(w->c().Rx2, "200");
+    w->Timer2Timer(w->c().Timer2);
+    w->Timer2Timer(w->c().Timer2);
+    w->Timer2Timer(w->c().Timer2);
+    QCOMPARE(w->c().Rx2->value(), 198);
+    QVERIFY(w->state().Shrinking);
+    w->Timer1Timer(w->c().Timer1);
 
     clickEntry(*w, QStringLiteral("Tetraeder"));
-    QVERIFY(!w->Timer1->isTicking() && w->Timer1->interval() == 0);
-    QVERIFY(!w->Timer2->isEnabled());
-    QCOMPARE(w->Button2->text(), QStringLiteral("Rotation"));
-    QCOMPARE(w->FaceCount, 12);
-    QCOMPARE(w->BuildFactor, 1.98);
-    QCOMPARE(w->Rx2->value(), 198);
-    QVERIFY(w->Shrinking);
+    QVERIFY(!w->c().Timer1->isTicking() && w->c().Timer1->interval() == 0);
+    QVERIFY(!w->c().Timer2->isEnabled());
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Rotation"));
+    QCOMPARE(w->state().FaceCount, 12);
+    QCOMPARE(w->state().BuildFactor, 1.98);
+    QCOMPARE(w->c().Rx2->value(), 198);
+    QVERIFY(w->state().Shrinking);
 
     const int ticks = calls(*w, "Timer2Timer");
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(calls(*w, "Timer2Timer") > ticks, 3000);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QCOMPARE(w->Rx2->value(), 198 - (calls(*w, "Timer2Timer") - ticks));
-    QVERIFY(w->Rx2->value() < 198);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QCOMPARE(w->c().Rx2->value(), 198 - (calls(*w, "Timer2Timer") - ticks));
+    QVERIFY(w->c().Rx2->value() < 198);
 }
 
 void TestInteraction::markers_data()
@@ -854,26 +857,28 @@ void TestInteraction::markers()
     QFETCH(int, mode);
     auto w = shownWindow();
     QVERIFY(w);
-    QRadioButton *radio = std::array<QRadioButton *, 3>{w->R5, w->R2, w->R4}[std::size_t(mode)];
+    QRadioButton *radio =
+        std::array<QRadioButton *, 3>{w->c().R5, w->c().R2, w->c().R4}[std::size_t(mode)];
     if (!radio->isChecked())
         QTest::mouseClick(radio, Qt::LeftButton);
     QCOMPARE(int(w->drawingMode()), mode);
     const QImage plain = lastFrame(*w);
     const int frames = w->framesDrawn();
 
-    QTest::mouseClick(w->CB2, Qt::LeftButton);
-    QVERIFY(w->CB2->isChecked() && w->ShowPoints);
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    QVERIFY(w->c().CB2->isChecked() && w->state().ShowPoints);
     QCOMPARE(w->framesDrawn(), frames + 1);
     const QImage marked = lastFrame(*w);
     // Every vertex in front gets a marker of a few dozen yellow pixels.
-    QVERIFY2(pixelsOf(marked, clYellow) > pixelsOf(plain, clYellow) + 20 * w->BaseVertexCount,
+    QVERIFY2(pixelsOf(marked, clYellow) >
+                 pixelsOf(plain, clYellow) + 20 * w->state().BaseVertexCount,
              qPrintable(QStringLiteral("%1 -> %2")
                             .arg(pixelsOf(plain, clYellow))
                             .arg(pixelsOf(marked, clYellow))));
-    QCOMPARE(marked, composed(*w, DrawingMode(mode), w->FaceCount));
+    QCOMPARE(marked, composed(*w, DrawingMode(mode), w->state().FaceCount));
 
-    QTest::mouseClick(w->CB2, Qt::LeftButton);
-    QVERIFY(!w->CB2->isChecked() && !w->ShowPoints);
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    QVERIFY(!w->c().CB2->isChecked() && !w->state().ShowPoints);
     QCOMPARE(w->framesDrawn(), frames + 2);
     QCOMPARE(lastFrame(*w), plain);
 }
@@ -882,12 +887,12 @@ void TestInteraction::radioButtons()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    drehen(*w, 10, 20, 30);
+    drehen(w->testState(), 10, 20, 30);
     int frames = w->framesDrawn();
     const int drawn = calls(*w, "zeichnen");
 
-    QTest::mouseClick(w->R4, Qt::LeftButton);
-    QVERIFY(w->R4->isChecked());
+    QTest::mouseClick(w->c().R4, Qt::LeftButton);
+    QVERIFY(w->c().R4->isChecked());
     QCOMPARE(w->framesDrawn(), frames);
     QCOMPARE(calls(*w, "zeichnen"), drawn);
 
@@ -895,15 +900,15 @@ void TestInteraction::radioButtons()
     {
         QRadioButton *radio;
         DrawingMode mode;
-    } steps[] = {{w->R5, DrawingMode::EdgeModel},
-                 {w->R2, DrawingMode::HiddenEdges},
-                 {w->R4, DrawingMode::ColouredFaces}};
+    } steps[] = {{w->c().R5, DrawingMode::EdgeModel},
+                 {w->c().R2, DrawingMode::HiddenEdges},
+                 {w->c().R4, DrawingMode::ColouredFaces}};
     QList<QImage> seen;
     for (const auto &step : steps) {
         QTest::mouseClick(step.radio, Qt::LeftButton);
         QCOMPARE(w->framesDrawn(), ++frames);
         QCOMPARE(int(w->drawingMode()), int(step.mode));
-        QCOMPARE(lastFrame(*w), composed(*w, step.mode, w->FaceCount));
+        QCOMPARE(lastFrame(*w), composed(*w, step.mode, w->state().FaceCount));
         QVERIFY(!seen.contains(lastFrame(*w)));
         seen << lastFrame(*w);
         // The same button once more: nothing.
@@ -916,39 +921,39 @@ void TestInteraction::zoomButtons()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    const Model start = modelOf(*w);
+    const Model start = modelOf(w->state());
     const auto scaledBy = [&](double factor) {
         Model expected = start;
         for (Vec3 &v : expected.vertices)
             v = {v.x * factor, v.y * factor, v.z * factor};
-        return maxDifference(modelOf(*w), expected) < Tolerance;
+        return maxDifference(modelOf(w->state()), expected) < Tolerance;
     };
     int frames = w->framesDrawn();
 
-    QTest::mouseClick(w->S2, Qt::LeftButton);
-    QVERIFY(std::abs(w->Zoom - 165.0) < Tolerance);
+    QTest::mouseClick(w->c().S2, Qt::LeftButton);
+    QVERIFY(std::abs(w->state().Zoom - 165.0) < Tolerance);
     QVERIFY(scaledBy(1.1));
     QCOMPARE(w->framesDrawn(), ++frames);
-    QCOMPARE(lastFrame(*w), composed(*w, DrawingMode::ColouredFaces, w->FaceCount));
+    QCOMPARE(lastFrame(*w), composed(*w, DrawingMode::ColouredFaces, w->state().FaceCount));
 
-    QTest::mouseClick(w->S3, Qt::LeftButton);
-    QVERIFY(std::abs(w->Zoom - 150.0) < Tolerance);
+    QTest::mouseClick(w->c().S3, Qt::LeftButton);
+    QVERIFY(std::abs(w->state().Zoom - 150.0) < Tolerance);
     QVERIFY(scaledBy(1.0));
     QCOMPARE(w->framesDrawn(), ++frames);
 
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(w->S3, Qt::LeftButton);
-    QTest::mouseClick(w->S2, Qt::LeftButton);
+        QTest::mouseClick(w->c().S3, Qt::LeftButton);
+    QTest::mouseClick(w->c().S2, Qt::LeftButton);
     frames += 4;
-    QVERIFY(std::abs(w->Zoom - 150.0 / 1.21) < Tolerance);
-    QTest::mouseClick(w->S1, Qt::LeftButton);
-    QCOMPARE(w->Zoom, 150.0);
+    QVERIFY(std::abs(w->state().Zoom - 150.0 / 1.21) < Tolerance);
+    QTest::mouseClick(w->c().S1, Qt::LeftButton);
+    QCOMPARE(w->state().Zoom, 150.0);
     QVERIFY(scaledBy(1.0));
     QCOMPARE(w->framesDrawn(), ++frames);
     // The zoom carries over into the next rebuild.
-    QTest::mouseClick(w->S2, Qt::LeftButton);
+    QTest::mouseClick(w->c().S2, Qt::LeftButton);
     clickEntry(*w, QStringLiteral("Oktaeder"));
-    QVERIFY(std::abs(w->Zoom - 165.0) < Tolerance);
+    QVERIFY(std::abs(w->state().Zoom - 165.0) < Tolerance);
 }
 
 void TestInteraction::allAnimationsAtOnce()
@@ -957,8 +962,8 @@ void TestInteraction::allAnimationsAtOnce()
     QVERIFY(w);
     Pointer pointer(*w);
     const int frames = w->framesDrawn();
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
     pointer.press(Qt::LeftButton, {300, 300});
     int moves = 0;
     for (int i = 1; i <= 30; ++i) {
@@ -967,8 +972,8 @@ void TestInteraction::allAnimationsAtOnce()
         QTest::qWait(8);
     }
     pointer.release(Qt::LeftButton, {330, 315});
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
 
     const int rotationTicks = calls(*w, "Timer1Timer");
     const int deformationTicks = calls(*w, "Timer2Timer");
@@ -977,9 +982,9 @@ void TestInteraction::allAnimationsAtOnce()
     QCOMPARE(calls(*w, "Rx2Change"), deformationTicks);
     QCOMPARE(calls(*w, "B1C"), 1);
     QCOMPARE(w->framesDrawn(), frames + rotationTicks + deformationTicks + moves);
-    QCOMPARE(w->Rx2->value(), 50 + deformationTicks);
-    for (int i = 0; i < w->VertexCount; ++i)
-        QVERIFY(std::isfinite(Vertices[i].x) && std::isfinite(Vertices[i].y));
+    QCOMPARE(w->c().Rx2->value(), 50 + deformationTicks);
+    for (int i = 0; i < w->state().VertexCount; ++i)
+        QVERIFY(std::isfinite(w->state().Vertices[i].x) && std::isfinite(w->state().Vertices[i].y));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,5 @@
 // Loading a solid, raising its pyramids and the geometric transforms.
-#include "catalogue/error.h"
+#include "common/error.h"
 #include "model/pyramids.h"
 #include "modelfixture.h"
 
@@ -97,8 +97,8 @@ void TestModel::loadCube()
     state->SelectedId = 2;
     LoadSolid(*state, shippedLines("mpoly1"), shippedLines("mpoly2"));
     QCOMPARE(state->VertexCount, 8);
-    QVERIFY(nearVec(Vertices[0], -150, 150, -150, 0));
-    QVERIFY(nearVec(Vertices[5], 150, 150, 150, 0));
+    QVERIFY(nearVec(state->Vertices[0], -150, 150, -150, 0));
+    QVERIFY(nearVec(state->Vertices[5], 150, 150, 150, 0));
     QCOMPARE(state->FaceCount, 6);
     QCOMPARE(textOf(state->Faces[0]), QByteArray("0123"));
     QVERIFY(nearVec(state->FaceInfo[0].Center, 0, 0, -150, 0));
@@ -111,7 +111,7 @@ void TestModel::loadTetrahedron()
     auto state = freshState();
     state->SelectedId = 1;
     LoadSolid(*state, shippedLines("mpoly1"), shippedLines("mpoly2"));
-    QVERIFY(nearVec(Vertices[0], 0, 0, 259.80765));
+    QVERIFY(nearVec(state->Vertices[0], 0, 0, 259.80765));
     QCOMPARE(textOf(state->Faces[0]), QByteArray("012"));
     QVERIFY(nearVec(state->FaceInfo[0].Center, 40.82482, 70.7107, 28.86752));
 }
@@ -171,8 +171,9 @@ void TestModel::rebuildOrder()
     // The face count is published before the centres are made, and the centres are oriented.
     const Vec3 &c = state->FaceInfo[0].Center;
     const FaceText &t = state->Faces[0];
-    const double meanZ =
-        (Vertices[t.vertex(0)].z + Vertices[t.vertex(1)].z + Vertices[t.vertex(2)].z) / 3;
+    const double meanZ = (state->Vertices[t.vertex(0)].z + state->Vertices[t.vertex(1)].z +
+                          state->Vertices[t.vertex(2)].z) /
+                         3;
     QVERIFY(near(c.z, meanZ, 1e-9));
 }
 
@@ -228,7 +229,7 @@ void TestModel::apexesAtPercentages()
     FakeHost host(*state, percent);
     RaisePyramids(*state, percent, host);
     for (int i = 0; i < 6; ++i) {
-        const Vec3 &apex = Vertices[8 + i];
+        const Vec3 &apex = state->Vertices[8 + i];
         QVERIFY(nearVec(apex, centres[i].x * factor, centres[i].y * factor, centres[i].z * factor,
                         1e-9));
     }
@@ -240,21 +241,21 @@ void TestModel::heightChangeReturns()
     rebuildShipped(*state, 4008, 50);
     drehen(*state, 13, -7, 29);
     std::array<Vec3, VertexCapacity> before;
-    std::copy(Vertices, Vertices + VertexCapacity, before.begin());
+    std::copy(state->Vertices.begin(), state->Vertices.end(), before.begin());
     std::array<FaceRecord, FaceInfoCapacity> centres = state->FaceInfo;
 
     QVERIFY(ChangePyramidHeight(*state, 100));
     // Each apex now stands at 2/1.5 of its former place, on the same ray.
     for (int i = state->BaseVertexCount; i < state->VertexCount; ++i)
-        QVERIFY(nearVec(Vertices[i], before[i].x * 2 / 1.5, before[i].y * 2 / 1.5,
+        QVERIFY(nearVec(state->Vertices[i], before[i].x * 2 / 1.5, before[i].y * 2 / 1.5,
                         before[i].z * 2 / 1.5, 1e-9));
     QVERIFY(ChangePyramidHeight(*state, 50));
     for (int i = 0; i < state->VertexCount; ++i) {
         if (i < state->BaseVertexCount) {
-            QCOMPARE(Vertices[i].x, before[i].x); // catalogue vertices do not move
-            QCOMPARE(Vertices[i].z, before[i].z);
+            QCOMPARE(state->Vertices[i].x, before[i].x); // catalogue vertices do not move
+            QCOMPARE(state->Vertices[i].z, before[i].z);
         } else {
-            QVERIFY(nearVec(Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
+            QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
         }
     }
     for (int j = 0; j < state->FaceCount; ++j)
@@ -277,33 +278,33 @@ void TestModel::heightFloorRecovers()
     auto state = freshState();
     rebuildShipped(*state, 4006, 50);
     std::array<Vec3, VertexCapacity> before;
-    std::copy(Vertices, Vertices + VertexCapacity, before.begin());
+    std::copy(state->Vertices.begin(), state->Vertices.end(), before.begin());
 
     QVERIFY(ChangePyramidHeight(*state, bad));
     QVERIFY(ChangePyramidHeight(*state, bad)); // twice: the second must not divide by zero
     for (int i = 0; i < state->VertexCount; ++i)
-        QVERIFY(std::isfinite(Vertices[i].x) && std::isfinite(Vertices[i].y) &&
-                std::isfinite(Vertices[i].z));
+        QVERIFY(std::isfinite(state->Vertices[i].x) && std::isfinite(state->Vertices[i].y) &&
+                std::isfinite(state->Vertices[i].z));
     // As soon as a valid value arrives the apexes are back where that value puts them.
     QVERIFY(ChangePyramidHeight(*state, 50));
     for (int i = state->BaseVertexCount; i < state->VertexCount; ++i)
-        QVERIFY(nearVec(Vertices[i], before[i].x, before[i].y, before[i].z, 1e-6));
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-6));
 
     // A rebuild at such a percentage stays finite too.
     rebuildShipped(*state, 4006, bad);
     QVERIFY(ChangePyramidHeight(*state, 50));
     for (int i = 0; i < state->VertexCount; ++i)
-        QVERIFY(nearVec(Vertices[i], before[i].x, before[i].y, before[i].z, 1e-6));
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-6));
 }
 
 void TestModel::heightChangeWhileLoading()
 {
     auto state = freshState();
     rebuildShipped(*state, 1, 50);
-    const Vec3 apex = Vertices[4];
+    const Vec3 apex = state->Vertices[4];
     state->Loading = true;
     QVERIFY(!ChangePyramidHeight(*state, 100));
-    QCOMPARE(Vertices[4].x, apex.x);
+    QCOMPARE(state->Vertices[4].x, apex.x);
     QCOMPARE(state->BuildFactor, 0.5);
 }
 
@@ -312,24 +313,24 @@ void TestModel::startOrientation()
     auto state = freshState();
     state->VertexCount = 2;
     state->FaceCount = 1;
-    Vertices[0] = {0, 0, 150};
-    Vertices[1] = {150, 0, 0};
+    state->Vertices[0] = {0, 0, 150};
+    state->Vertices[1] = {150, 0, 0};
     state->FaceInfo[0].Center = {0, 0, 150};
     InitialOrientation(*state);
-    QVERIFY(nearVec(Vertices[0], 0, 147.7212, 26.0472));
-    QVERIFY(nearVec(Vertices[1], 140.9539, 8.9087, -50.5236));
+    QVERIFY(nearVec(state->Vertices[0], 0, 147.7212, 26.0472));
+    QVERIFY(nearVec(state->Vertices[1], 140.9539, 8.9087, -50.5236));
     QVERIFY(nearVec(state->FaceInfo[0].Center, 0, 147.7212, 26.0472));
 
     // The same as the first two steps of drehen(20, -80, 0).
-    Vertices[0] = {12.5, -40.25, 99};
-    const Vec3 p = Vertices[0];
+    state->Vertices[0] = {12.5, -40.25, 99};
+    const Vec3 p = state->Vertices[0];
     InitialOrientation(*state);
-    const Vec3 viaStart = Vertices[0];
-    Vertices[0] = p;
+    const Vec3 viaStart = state->Vertices[0];
+    state->Vertices[0] = p;
     drehen(*state, 20, -80, 0);
-    QCOMPARE(Vertices[0].x, viaStart.x);
-    QCOMPARE(Vertices[0].y, viaStart.y);
-    QCOMPARE(Vertices[0].z, viaStart.z);
+    QCOMPARE(state->Vertices[0].x, viaStart.x);
+    QCOMPARE(state->Vertices[0].y, viaStart.y);
+    QCOMPARE(state->Vertices[0].z, viaStart.z);
 }
 
 void TestModel::rotation_data()
@@ -358,17 +359,19 @@ void TestModel::rotation()
     auto state = freshState();
     state->VertexCount = 1;
     state->FaceCount = 1;
-    Vertices[0] = from;
+    state->Vertices[0] = from;
     state->FaceInfo[0].Center = from;
     drehen(*state, a, b, c);
-    QVERIFY2(
-        nearVec(Vertices[0], to.x, to.y, to.z, 1e-9 * 100 + 1e-4),
-        qPrintable(QString("%1 %2 %3").arg(Vertices[0].x).arg(Vertices[0].y).arg(Vertices[0].z)));
+    QVERIFY2(nearVec(state->Vertices[0], to.x, to.y, to.z, 1e-9 * 100 + 1e-4),
+             qPrintable(QString("%1 %2 %3")
+                            .arg(state->Vertices[0].x)
+                            .arg(state->Vertices[0].y)
+                            .arg(state->Vertices[0].z)));
     QVERIFY(nearVec(state->FaceInfo[0].Center, to.x, to.y, to.z, 1e-4));
     if (a == 0 && b == 0 && c == 0) {
-        QCOMPARE(Vertices[0].x, from.x);
-        QCOMPARE(Vertices[0].y, from.y);
-        QCOMPARE(Vertices[0].z, from.z);
+        QCOMPARE(state->Vertices[0].x, from.x);
+        QCOMPARE(state->Vertices[0].y, from.y);
+        QCOMPARE(state->Vertices[0].z, from.z);
     }
 }
 
@@ -378,11 +381,11 @@ void TestModel::rotationKeepsDistances()
     rebuildShipped(*state, 4006);
     std::array<double, VertexCapacity> before{};
     for (int i = 0; i < state->VertexCount; ++i)
-        before[i] = length(Vertices[i]);
+        before[i] = length(state->Vertices[i]);
     for (int step = 0; step < 2000; ++step)
         drehen(*state, 3.75, -2.5, 1.25);
     for (int i = 0; i < state->VertexCount; ++i)
-        QVERIFY(std::abs(length(Vertices[i]) / before[i] - 1) < 1e-9);
+        QVERIFY(std::abs(length(state->Vertices[i]) / before[i] - 1) < 1e-9);
 }
 
 void TestModel::zoom()
@@ -390,16 +393,17 @@ void TestModel::zoom()
     auto state = freshState();
     rebuildShipped(*state, 4005);
     std::array<Vec3, VertexCapacity> before;
-    std::copy(Vertices, Vertices + VertexCapacity, before.begin());
+    std::copy(state->Vertices.begin(), state->Vertices.end(), before.begin());
     const auto centres = state->FaceInfo;
 
     ZoomIn(*state);
     QVERIFY(near(state->Zoom, 165, 1e-9));
-    QVERIFY(nearVec(Vertices[3], before[3].x * 1.1, before[3].y * 1.1, before[3].z * 1.1, 1e-9));
+    QVERIFY(
+        nearVec(state->Vertices[3], before[3].x * 1.1, before[3].y * 1.1, before[3].z * 1.1, 1e-9));
     ZoomOut(*state);
     QVERIFY(near(state->Zoom, 150, 1e-12));
     for (int i = 0; i < state->VertexCount; ++i)
-        QVERIFY(nearVec(Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
 
     for (int i = 0; i < 37; ++i)
         ZoomIn(*state);
@@ -408,7 +412,7 @@ void TestModel::zoom()
     ZoomReset(*state);
     QCOMPARE(state->Zoom, 150.0);
     for (int i = 0; i < state->VertexCount; ++i)
-        QVERIFY(nearVec(Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
     for (int j = 0; j < state->FaceCount; ++j)
         QCOMPARE(state->FaceInfo[j].Center.x, centres[j].Center.x);
 }
@@ -417,11 +421,11 @@ void TestModel::rebuildKeepsZoom()
 {
     auto state = freshState();
     rebuildShipped(*state, 2);
-    const double r150 = length(Vertices[0]);
+    const double r150 = length(state->Vertices[0]);
     ZoomIn(*state);
     drehen(*state, 30, 40, 50);
     rebuildShipped(*state, 2);
-    QVERIFY(near(length(Vertices[0]), r150 * 1.1, 1e-9));
+    QVERIFY(near(length(state->Vertices[0]), r150 * 1.1, 1e-9));
     QCOMPARE(state->Zoom, static_cast<double>(150 * 1.1L));
 }
 

@@ -1,10 +1,7 @@
 // Once the first frame has sized the bitmap, a frame, a rebuild and every model step behind the
 // handlers run without touching the heap. Every allocation of the test's thread is counted.
-#include "catalogue/catalogue.h"
-#include "model/pyramids.h"
-#include "model/rebuild.h"
 #include "model/transforms.h"
-#include "render/frame.h"
+#include "viewer/viewer.h"
 
 #include <QTest>
 #include <cerrno>
@@ -110,24 +107,23 @@ Q_DECLARE_METATYPE(DrawingMode)
 
 namespace {
 
-// One solid as the window holds it, with a rebuild host that only records the face count and
-// draws the frame.
+// One solid in a viewer core, with a rebuild host that only records the face count and draws
+// the frame.
 class Scene : private RebuildHost
 {
 public:
-    Scene(const LineList &vertexLines, const LineList &faceLines, int id, DrawingMode mode,
-          bool markers)
-        : m_vertexLines(vertexLines), m_faceLines(faceLines), m_mode(mode)
+    Scene(int id, DrawingMode mode, bool markers) : m_mode(mode)
     {
-        m_state->Zoom = StartZoom;
-        m_state->SelectedId = id;
-        m_state->ShowPoints = markers;
+        m_viewer.loadCatalogue();
+        m_viewer.state().Zoom = StartZoom;
+        m_viewer.state().SelectedId = id;
+        m_viewer.state().ShowPoints = markers;
     }
 
-    void rebuild() { RebuildSolid(*m_state, m_vertexLines, m_faceLines, *this); }
+    void rebuild() { m_viewer.rebuild(*this); }
     void frame(int width = DesignWidth, int height = DesignHeight)
     {
-        m_composer.compose(m_bitmap, width, height, width, height, m_mode, m_faces);
+        m_viewer.compose({QSize(width, height), QSize(width, height), m_mode, m_faces});
     }
     void run(Step step)
     {
@@ -138,38 +134,34 @@ public:
             rebuild(); // draws its own frame
             return;
         case Step::Rotate:
-            drehen(*m_state, 0.25, 1.0, -0.5);
+            m_viewer.rotate(0.25, 1.0, -0.5);
             break;
         case Step::PyramidHeight:
             m_percent = m_percent >= 200 ? -50 : m_percent + 1;
-            QVERIFY(ChangePyramidHeight(*m_state, m_percent));
+            QVERIFY(m_viewer.changePyramidHeight(m_percent));
             break;
         case Step::ZoomIn:
-            ZoomIn(*m_state);
+            m_viewer.zoomIn();
             break;
         case Step::ZoomOut:
-            ZoomOut(*m_state);
+            m_viewer.zoomOut();
             break;
         case Step::ZoomReset:
-            ZoomReset(*m_state);
+            m_viewer.zoomReset();
             break;
         }
         frame();
     }
 
-    const FrameBitmap &bitmap() const { return m_bitmap; }
-    const PolyState &state() const { return *m_state; }
+    const FrameBitmap &bitmap() const { return m_viewer.frame(); }
+    const PolyState &state() const { return m_viewer.state(); }
 
 private:
     int pyramidPercent() const override { return 50; }
     void publishFaceCount(int count) override { m_faces = count; }
     void drawFrame() override { frame(); }
 
-    const LineList &m_vertexLines;
-    const LineList &m_faceLines;
-    std::unique_ptr<PolyState> m_state = std::make_unique<PolyState>();
-    FrameComposer m_composer{*m_state};
-    FrameBitmap m_bitmap;
+    Viewer m_viewer;
     DrawingMode m_mode;
     int m_faces = 0;
     int m_percent = 50;
@@ -187,10 +179,6 @@ private slots:
     void stepAllocatesNothing_data();
     void stepAllocatesNothing();
     void bitmapFollowsTheAreaOnly();
-
-private:
-    LineList m_vertexLines;
-    LineList m_faceLines;
 };
 
 void TestNoAlloc::initTestCase()
@@ -198,8 +186,6 @@ void TestNoAlloc::initTestCase()
 #ifdef KANTORA_ASAN
     QSKIP("AddressSanitizer owns malloc; allocations are not counted in this build");
 #endif
-    LoadCatalogueResource(m_vertexLines, QStringLiteral("mpoly1"));
-    LoadCatalogueResource(m_faceLines, QStringLiteral("mpoly2"));
 }
 
 // Without this the other tests would pass on a counter that never moves.
@@ -271,7 +257,7 @@ void TestNoAlloc::stepAllocatesNothing()
     QFETCH(DrawingMode, mode);
     QFETCH(bool, markers);
 
-    Scene scene(m_vertexLines, m_faceLines, id, mode, markers);
+    Scene scene(id, mode, markers);
     scene.rebuild();
     QVERIFY(scene.state().FaceCount > 0);
     scene.run(step); // warm-up: anything sized on first use is sized now
@@ -284,7 +270,7 @@ void TestNoAlloc::stepAllocatesNothing()
 
 void TestNoAlloc::bitmapFollowsTheAreaOnly()
 {
-    Scene scene(m_vertexLines, m_faceLines, 4008, DrawingMode::ColouredFaces, true);
+    Scene scene(4008, DrawingMode::ColouredFaces, true);
     scene.rebuild();
     const uchar *pixels = scene.bitmap().image().constBits();
     long before = allocationsSoFar();

@@ -52,13 +52,13 @@ double norm(const Vec3 &v)
 }
 
 // Distances from the origin of every vertex and every face centre.
-std::vector<double> distances(const TFpoly &w)
+std::vector<double> distances(const ObservedWindow &w)
 {
     std::vector<double> d;
-    for (int i = 0; i < w.VertexCount; ++i)
-        d.push_back(norm(Vertices[i]));
-    for (int i = 0; i < w.FaceCount; ++i)
-        d.push_back(norm(w.FaceInfo[i].Center));
+    for (int i = 0; i < w.state().VertexCount; ++i)
+        d.push_back(norm(w.state().Vertices[i]));
+    for (int i = 0; i < w.state().FaceCount; ++i)
+        d.push_back(norm(w.state().FaceInfo[i].Center));
     return d;
 }
 
@@ -90,36 +90,36 @@ private slots:
 
 private:
     // One visit of a solid; the checks of each stretch are QVERIFYs inside.
-    void visit(TFpoly &w, const QString &name, int visitNumber);
-    void rotateInEveryView(TFpoly &w, int xy, int yz, int xz);
-    void walkFaceCounts(TFpoly &w);
-    void zoomAround(TFpoly &w);
-    void deformOverTheRange(TFpoly &w);
-    void resizeTo(TFpoly &w, QSize size);
+    void visit(ObservedWindow &w, const QString &name, int visitNumber);
+    void rotateInEveryView(ObservedWindow &w, int xy, int yz, int xz);
+    void walkFaceCounts(ObservedWindow &w);
+    void zoomAround(ObservedWindow &w);
+    void deformOverTheRange(ObservedWindow &w);
+    void resizeTo(ObservedWindow &w, QSize size);
 
     double m_worstDrift = 0.0;
 };
 
-void TestSoak::rotateInEveryView(TFpoly &w, int xy, int yz, int xz)
+void TestSoak::rotateInEveryView(ObservedWindow &w, int xy, int yz, int xz)
 {
-    QVERIFY(typeNumber(w.SpinEdit1, xy));
-    QVERIFY(typeNumber(w.SpinEdit2, yz));
-    QVERIFY(typeNumber(w.SpinEdit3, xz));
-    QCOMPARE(w.StepXY, xy * 0.25);
-    QCOMPARE(w.StepYZ, yz * 0.25);
-    QCOMPARE(w.StepXZ, xz * 0.25);
+    QVERIFY(typeNumber(w.c().SpinEdit1, xy));
+    QVERIFY(typeNumber(w.c().SpinEdit2, yz));
+    QVERIFY(typeNumber(w.c().SpinEdit3, xz));
+    QCOMPARE(w.state().StepXY, xy * 0.25);
+    QCOMPARE(w.state().StepYZ, yz * 0.25);
+    QCOMPARE(w.state().StepXZ, xz * 0.25);
 
     // Views and markers change the picture only, so the whole stretch is pure rotation.
     const std::vector<double> before = distances(w);
-    for (QRadioButton *view : {w.R5, w.R2, w.R4}) {
+    for (QRadioButton *view : {w.c().R5, w.c().R2, w.c().R4}) {
         QTest::mouseClick(view, Qt::LeftButton);
         QVERIFY(view->isChecked());
         for (bool markers : {false, true}) {
-            if (w.CB2->isChecked() != markers)
-                QTest::mouseClick(w.CB2, Qt::LeftButton);
-            QCOMPARE(w.ShowPoints, markers);
+            if (w.c().CB2->isChecked() != markers)
+                QTest::mouseClick(w.c().CB2, Qt::LeftButton);
+            QCOMPARE(w.state().ShowPoints, markers);
             for (int t = 0; t < TicksPerView; ++t)
-                w.Timer1Timer(w.Timer1);
+                w.Timer1Timer(w.c().Timer1);
         }
     }
     const double drift = worstRelativeChange(before, distances(w));
@@ -127,78 +127,78 @@ void TestSoak::rotateInEveryView(TFpoly &w, int xy, int yz, int xz)
     QVERIFY2(drift <= DistanceTolerance, qPrintable(QStringLiteral("%1").arg(drift)));
 }
 
-void TestSoak::walkFaceCounts(TFpoly &w)
+void TestSoak::walkFaceCounts(ObservedWindow &w)
 {
-    const int faces = w.FaceCount;
+    const int faces = w.state().FaceCount;
     QList<int> counts;
     for (int n = 0; n < faces; n += std::max(1, faces / 20))
         counts << n;
     counts << faces - 1 << faces << faces + 1 << faces + 3 << faces * 10 + 7;
     for (int n : counts)
-        QVERIFY(typeNumber(w.Rx1, n));
+        QVERIFY(typeNumber(w.c().Rx1, n));
     // Leaving the field clamps it into 1..FaceCount.
-    w.Button2->setFocus();
-    QCOMPARE(w.Rx1->value(), faces);
-    QVERIFY(typeNumber(w.Rx1, 0));
-    w.Button2->setFocus();
-    QCOMPARE(w.Rx1->value(), 1);
-    QVERIFY(typeNumber(w.Rx1, faces));
+    w.c().Button2->setFocus();
+    QCOMPARE(w.c().Rx1->value(), faces);
+    QVERIFY(typeNumber(w.c().Rx1, 0));
+    w.c().Button2->setFocus();
+    QCOMPARE(w.c().Rx1->value(), 1);
+    QVERIFY(typeNumber(w.c().Rx1, faces));
 }
 
-void TestSoak::zoomAround(TFpoly &w)
+void TestSoak::zoomAround(ObservedWindow &w)
 {
     for (int i = 0; i < 45; ++i)
-        w.S8C(w.S2);
-    QVERIFY(modelFinite(w));
+        w.S8C(w.c().S2);
+    QVERIFY(modelFinite(w.state()));
     for (int i = 0; i < 90; ++i)
-        w.S9C(w.S3);
-    QVERIFY(modelFinite(w));
-    QTest::mouseClick(w.S1, Qt::LeftButton);
-    QCOMPARE(w.Zoom, StartZoom);
+        w.S9C(w.c().S3);
+    QVERIFY(modelFinite(w.state()));
+    QTest::mouseClick(w.c().S1, Qt::LeftButton);
+    QCOMPARE(w.state().Zoom, StartZoom);
     for (int i = 0; i < 10; ++i)
-        QTest::mouseClick(w.S2, Qt::LeftButton);
+        QTest::mouseClick(w.c().S2, Qt::LeftButton);
     for (int i = 0; i < 10; ++i)
-        QTest::mouseClick(w.S3, Qt::LeftButton);
-    w.S1C(w.S1);
-    QCOMPARE(w.Zoom, StartZoom);
+        QTest::mouseClick(w.c().S3, Qt::LeftButton);
+    w.S1C(w.c().S1);
+    QCOMPARE(w.state().Zoom, StartZoom);
 }
 
-void TestSoak::deformOverTheRange(TFpoly &w)
+void TestSoak::deformOverTheRange(ObservedWindow &w)
 {
     bool sawMin = false, sawMax = false;
-    int lastValue = w.Rx2->value();
+    int lastValue = w.c().Rx2->value();
     // From anywhere in the range both limits are met within two full walks.
     for (int t = 0; t < 520 && !(sawMin && sawMax); ++t) {
-        w.Timer2Timer(w.Timer2);
-        const int value = w.Rx2->value();
+        w.Timer2Timer(w.c().Timer2);
+        const int value = w.c().Rx2->value();
         QVERIFY(value >= -50 && value <= 200);
         QVERIFY(std::abs(value - lastValue) <= 1);
-        QCOMPARE(w.BuildFactor, PyramidFactor(value));
+        QCOMPARE(w.state().BuildFactor, PyramidFactor(value));
         sawMin = sawMin || value == -50;
         sawMax = sawMax || value == 200;
         lastValue = value;
     }
     QVERIFY(sawMin && sawMax);
-    QVERIFY(modelFinite(w));
+    QVERIFY(modelFinite(w.state()));
 }
 
-void TestSoak::resizeTo(TFpoly &w, QSize size)
+void TestSoak::resizeTo(ObservedWindow &w, QSize size)
 {
     const int rebuilds = w.handlerCalls().value("B1C");
     w.resize(size);
     for (int i = 0; i < 10 && w.handlerCalls().value("B1C") == rebuilds; ++i)
         QTest::qWait(1);
     QVERIFY(w.handlerCalls().value("B1C") > rebuilds);
-    QCOMPARE(w.FrameBitmap->image().size(), w.PB1->size());
+    QCOMPARE(w.viewer().frame().image().size(), w.c().PB1->size());
 }
 
-void TestSoak::visit(TFpoly &w, const QString &name, int visitNumber)
+void TestSoak::visit(ObservedWindow &w, const QString &name, int visitNumber)
 {
-    const int row = rowOf(w.LB1, name);
+    const int row = rowOf(w.c().LB1, name);
     QVERIFY(row >= 0);
     clickEntry(w, name);
-    QCOMPARE(w.SelectedId, w.LB1->entryText(row).section('\t', 1).toInt());
-    QVERIFY(w.FaceCount > 0);
+    QCOMPARE(w.state().SelectedId, w.c().LB1->entryText(row).section('\t', 1).toInt());
+    QVERIFY(w.state().FaceCount > 0);
 
     // Starts at the design size; every visit changes the size.
     static const QSize sizes[] = {{894, 690}, {1210, 500}, {520, 820}, {640, 360}};
@@ -218,7 +218,7 @@ void TestSoak::visit(TFpoly &w, const QString &name, int visitNumber)
         stretch();
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(modelFinite(w));
+        QVERIFY(modelFinite(w.state()));
     }
     QCoreApplication::processEvents();
 }
@@ -232,8 +232,8 @@ void TestSoak::soak()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QStringList names;
-    for (int i = 0; i < w->LB1->count(); ++i)
-        names << w->LB1->item(i)->text();
+    for (int i = 0; i < w->c().LB1->count(); ++i)
+        names << w->c().LB1->item(i)->text();
     QCOMPARE(names.size(), 24);
 
     QElapsedTimer clock;
@@ -262,7 +262,7 @@ void TestSoak::soak()
 
     QVERIFY(frames >= FrameTarget);
     QVERIFY(catcher.boxes.isEmpty());
-    QVERIFY(modelFinite(*w));
+    QVERIFY(modelFinite(w->state()));
     QVERIFY(warmResident > 0 && endResident > 0);
     // The address sanitizer holds freed memory back in quarantine; growth means nothing there.
     if (!UnderAddressSanitizer)

@@ -66,7 +66,7 @@ void TestSolids::offeredSolid()
 
     std::vector<SolidChecks::Point> vertices;
     for (int i = 0; i < state->VertexCount; ++i)
-        vertices.push_back({Vertices[i].x, Vertices[i].y, Vertices[i].z});
+        vertices.push_back({state->Vertices[i].x, state->Vertices[i].y, state->Vertices[i].z});
     std::vector<std::string> faces;
     int triangles = 0;
     for (int i = 0; i < state->FaceCount; ++i) {

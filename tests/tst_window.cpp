@@ -30,9 +30,9 @@ bool onSegment(QPoint p, QPoint a, QPoint b)
     return ex * ex + ey * ey <= 1.0;
 }
 
-QPoint pixelOf(const TFpoly &w, int vertex)
+QPoint pixelOf(const ObservedWindow &w, int vertex)
 {
-    return VertexPixel(Vertices[vertex], w.CenterX, w.CenterY);
+    return VertexPixel(w.state().Vertices[vertex], w.state().CenterX, w.state().CenterY);
 }
 
 } // namespace
@@ -66,40 +66,42 @@ void TestWindow::startUpState()
     QCOMPARE(w->windowTitle(), QStringLiteral("Kantora"));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Kantora"));
     QCOMPARE(w->size(), QSize(894, 690));
-    QCOMPARE(w->LB1->currentRow(), 0);
-    QCOMPARE(w->LB1->currentItem()->text(), QString::fromUtf8("Abgeschrägtes Dodekaeder"));
-    QCOMPARE(w->SelectedId, 4006);
-    QCOMPARE(w->FaceCount, 300);
-    QCOMPARE(w->Rx1->value(), 300);
-    QCOMPARE(w->Rx1->maxValue(), 300);
-    QCOMPARE(w->Rx1->minValue(), 1);
-    QCOMPARE(w->Rx2->value(), 50);
-    QCOMPARE(w->Rx2->minValue(), -50);
-    QCOMPARE(w->Rx2->maxValue(), 200);
-    QCOMPARE(w->BuildFactor, 0.5);
-    QCOMPARE(w->SpinEdit1->value(), 1);
-    QCOMPARE(w->SpinEdit2->value(), 0);
-    QCOMPARE(w->SpinEdit3->value(), 0);
-    QCOMPARE(w->StepXY, 0.25);
-    QVERIFY(w->R4->isChecked() && !w->R2->isChecked() && !w->R5->isChecked());
-    QVERIFY(!w->CB2->isChecked() && !w->ShowPoints);
-    QVERIFY(!w->Timer1->isTicking() && w->Timer1->isEnabled() && w->Timer1->interval() == 0);
-    QVERIFY(!w->Timer2->isEnabled() && w->Timer2->interval() == 20);
-    QCOMPARE(w->Button2->text(), QStringLiteral("Rotation"));
-    QCOMPARE(w->Button1->text(), QStringLiteral("stetige Verformung"));
-    QVERIFY(w->Ready && !w->Loading && !w->Dragging && !w->Shrinking);
-    QCOMPARE(w->Zoom, 150.0);
-    QCOMPARE(w->FrameBitmap->image().format(), QImage::Format_RGB32);
-    QCOMPARE(w->FrameBitmap->image().size(), QSize(694, 690));
+    QCOMPARE(w->c().LB1->currentRow(), 0);
+    QCOMPARE(w->c().LB1->currentItem()->text(), QString::fromUtf8("Abgeschrägtes Dodekaeder"));
+    QCOMPARE(w->state().SelectedId, 4006);
+    QCOMPARE(w->state().FaceCount, 300);
+    QCOMPARE(w->c().Rx1->value(), 300);
+    QCOMPARE(w->c().Rx1->maxValue(), 300);
+    QCOMPARE(w->c().Rx1->minValue(), 1);
+    QCOMPARE(w->c().Rx2->value(), 50);
+    QCOMPARE(w->c().Rx2->minValue(), -50);
+    QCOMPARE(w->c().Rx2->maxValue(), 200);
+    QCOMPARE(w->state().BuildFactor, 0.5);
+    QCOMPARE(w->c().SpinEdit1->value(), 1);
+    QCOMPARE(w->c().SpinEdit2->value(), 0);
+    QCOMPARE(w->c().SpinEdit3->value(), 0);
+    QCOMPARE(w->state().StepXY, 0.25);
+    QVERIFY(w->c().R4->isChecked() && !w->c().R2->isChecked() && !w->c().R5->isChecked());
+    QVERIFY(!w->c().CB2->isChecked() && !w->state().ShowPoints);
+    QVERIFY(!w->c().Timer1->isTicking() && w->c().Timer1->isEnabled() &&
+            w->c().Timer1->interval() == 0);
+    QVERIFY(!w->c().Timer2->isEnabled() && w->c().Timer2->interval() == 20);
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Rotation"));
+    QCOMPARE(w->c().Button1->text(), QStringLiteral("stetige Verformung"));
+    QVERIFY(w->state().Ready && !w->state().Loading && !w->state().Dragging &&
+            !w->state().Shrinking);
+    QCOMPARE(w->state().Zoom, 150.0);
+    QCOMPARE(w->viewer().frame().image().format(), QImage::Format_RGB32);
+    QCOMPARE(w->viewer().frame().image().size(), QSize(694, 690));
 }
 
 void TestWindow::startUpRunsNoHandler()
 {
-    TFpoly w;
+    ObservedWindow w;
     // Before the first paint: only the creation handler has run, nothing is drawn.
     QCOMPARE(w.handlerCalls().keys(), QList<QByteArray>{"FormCreate"});
     QCOMPARE(w.framesDrawn(), 0);
-    QCOMPARE(w.SelectedId, 4006);
+    QCOMPARE(w.state().SelectedId, 4006);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(50);
@@ -142,25 +144,25 @@ void TestWindow::layout()
     QFETCH(QRect, geometry);
     auto w = shownWindow();
     QVERIFY(w);
-    const QMap<QString, QWidget *> controls{{"Panel4", w->Panel4},
-                                            {"Panel5", w->Panel5},
-                                            {"Panel7", w->Panel7},
-                                            {"Panel1", w->Panel1},
-                                            {"LB1", w->LB1},
-                                            {"Panel2", w->Panel2},
-                                            {"PB1", w->PB1},
-                                            {"S2", w->S2},
-                                            {"S1", w->S1},
-                                            {"S3", w->S3},
-                                            {"SpinEdit1", w->SpinEdit1},
-                                            {"Rx2", w->Rx2},
-                                            {"Button1", w->Button1},
-                                            {"Button2", w->Button2},
-                                            {"CB2", w->CB2},
-                                            {"R5", w->R5},
-                                            {"R2", w->R2},
-                                            {"R4", w->R4},
-                                            {"Label1", w->Label1}};
+    const QMap<QString, QWidget *> controls{{"Panel4", w->c().Panel4},
+                                            {"Panel5", w->c().Panel5},
+                                            {"Panel7", w->c().Panel7},
+                                            {"Panel1", w->c().Panel1},
+                                            {"LB1", w->c().LB1},
+                                            {"Panel2", w->c().Panel2},
+                                            {"PB1", w->c().PB1},
+                                            {"S2", w->c().S2},
+                                            {"S1", w->c().S1},
+                                            {"S3", w->c().S3},
+                                            {"SpinEdit1", w->c().SpinEdit1},
+                                            {"Rx2", w->c().Rx2},
+                                            {"Button1", w->c().Button1},
+                                            {"Button2", w->c().Button2},
+                                            {"CB2", w->c().CB2},
+                                            {"R5", w->c().R5},
+                                            {"R2", w->c().R2},
+                                            {"R4", w->c().R4},
+                                            {"Label1", w->c().Label1}};
     QCOMPARE(controls.value(name)->geometry(), geometry);
     QVERIFY(controls.value(name)->isVisible());
 }
@@ -193,11 +195,11 @@ void TestWindow::listShowsNamesInOrder()
                                   "Rhombenkuboktaeder",
                                   "Tetraeder",
                                   "Tetraederstumpf"};
-    QCOMPARE(w->LB1->count(), 24);
+    QCOMPARE(w->c().LB1->count(), 24);
     for (int i = 0; i < 24; ++i) {
-        QCOMPARE(w->LB1->item(i)->text(), expected[i]);
-        QCOMPARE(w->LB1->entryText(i).section('\t', 0, 0), expected[i]);
-        QVERIFY(w->LB1->visualItemRect(w->LB1->item(i)).height() == 14);
+        QCOMPARE(w->c().LB1->item(i)->text(), expected[i]);
+        QCOMPARE(w->c().LB1->entryText(i).section('\t', 0, 0), expected[i]);
+        QVERIFY(w->c().LB1->visualItemRect(w->c().LB1->item(i)).height() == 14);
     }
 }
 
@@ -205,77 +207,77 @@ void TestWindow::choosingASolid()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
-    QTest::mouseClick(w->Button1, Qt::LeftButton);
-    QVERIFY(w->Timer1->isTicking() && w->Timer2->isTicking());
-    QCOMPARE(w->Button2->text(), QStringLiteral("Abbruch"));
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button1, Qt::LeftButton);
+    QVERIFY(w->c().Timer1->isTicking() && w->c().Timer2->isTicking());
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Abbruch"));
     QTest::qWait(100);
-    const int percent = w->Rx2->value();
+    const int percent = w->c().Rx2->value();
     QVERIFY(percent > 50);
-    ZoomIn(*w);
+    ZoomIn(w->testState());
 
     clickEntry(*w, QStringLiteral("Tetraeder"));
-    QCOMPARE(w->SelectedId, 1);
-    QVERIFY(!w->Timer1->isTicking() && !w->Timer2->isEnabled());
-    QCOMPARE(w->Button2->text(), QStringLiteral("Rotation"));
-    QCOMPARE(w->FaceCount, 12);
-    QCOMPARE(w->Rx1->value(), 12);
+    QCOMPARE(w->state().SelectedId, 1);
+    QVERIFY(!w->c().Timer1->isTicking() && !w->c().Timer2->isEnabled());
+    QCOMPARE(w->c().Button2->text(), QStringLiteral("Rotation"));
+    QCOMPARE(w->state().FaceCount, 12);
+    QCOMPARE(w->c().Rx1->value(), 12);
     QCOMPARE(w->handlerCalls().value("LB1C"), 1);
-    QCOMPARE(w->Rx2->value(), percent);
+    QCOMPARE(w->c().Rx2->value(), percent);
     // Start orientation at the current zoom and percentage: vertex 0 of the tetrahedron is
     // (0, 0, sqrt 3) times the zoom before the start turn.
-    const double r = 1.732051 * w->Zoom;
-    QVERIFY(std::abs(Vertices[0].y - r * 0.984807753) < 1e-3);
-    QCOMPARE(w->BuildFactor, percent / 100.0);
+    const double r = 1.732051 * w->state().Zoom;
+    QVERIFY(std::abs(w->state().Vertices[0].y - r * 0.984807753) < 1e-3);
+    QCOMPARE(w->state().BuildFactor, percent / 100.0);
 
     // Clicking the entry that is already selected chooses it again (and stops the rotation).
-    QTest::mouseClick(w->Button2, Qt::LeftButton);
+    QTest::mouseClick(w->c().Button2, Qt::LeftButton);
     clickEntry(*w, QStringLiteral("Tetraeder"));
     QCOMPARE(w->handlerCalls().value("LB1C"), 2);
-    QVERIFY(!w->Timer1->isTicking());
+    QVERIFY(!w->c().Timer1->isTicking());
     // The keyboard chooses too.
-    QTest::keyClick(w->LB1, Qt::Key_Down);
-    QCOMPARE(w->SelectedId, 4012);
-    QCOMPARE(w->FaceCount, 36);
+    QTest::keyClick(w->c().LB1, Qt::Key_Down);
+    QCOMPARE(w->state().SelectedId, 4012);
+    QCOMPARE(w->state().FaceCount, 36);
 }
 
 void TestWindow::resizing()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    drehen(*w, 40, 30, 20);
+    drehen(w->testState(), 40, 30, 20);
     const int rebuilds = w->handlerCalls().value("B1C");
     w->resize(1210, 500);
     QTest::qWait(50);
-    QCOMPARE(w->Panel4->width(), 200);
-    QCOMPARE(w->PB1->size(), QSize(1010, 500));
-    QCOMPARE(w->FrameBitmap->image().size(), QSize(1010, 500));
-    QVERIFY(w->LB1->height() % 14 == 0);
-    QCOMPARE(w->LB1->height(), 500 - 342 - (500 - 342) % 14);
-    QCOMPARE(w->CenterX, 505);
-    QCOMPARE(w->CenterY, 250);
+    QCOMPARE(w->c().Panel4->width(), 200);
+    QCOMPARE(w->c().PB1->size(), QSize(1010, 500));
+    QCOMPARE(w->viewer().frame().image().size(), QSize(1010, 500));
+    QVERIFY(w->c().LB1->height() % 14 == 0);
+    QCOMPARE(w->c().LB1->height(), 500 - 342 - (500 - 342) % 14);
+    QCOMPARE(w->state().CenterX, 505);
+    QCOMPARE(w->state().CenterY, 250);
     QVERIFY(w->handlerCalls().value("B1C") > rebuilds);
 
     // The rebuild showed the start orientation again: same as a fresh rebuild.
     std::array<Vec3, VertexCapacity> after;
-    std::copy(Vertices, Vertices + VertexCapacity, after.begin());
+    std::copy(w->state().Vertices.begin(), w->state().Vertices.end(), after.begin());
     w->B1C(nullptr);
-    for (int i = 0; i < w->VertexCount; ++i)
-        QCOMPARE(after[i].x, Vertices[i].x);
+    for (int i = 0; i < w->state().VertexCount; ++i)
+        QCOMPARE(after[i].x, w->state().Vertices[i].x);
 
     w->showMaximized();
     QTest::qWait(50);
-    QCOMPARE(w->Panel4->width(), 200);
-    QCOMPARE(w->FrameBitmap->image().size(), w->PB1->size());
+    QCOMPARE(w->c().Panel4->width(), 200);
+    QCOMPARE(w->viewer().frame().image().size(), w->c().PB1->size());
 }
 
 void TestWindow::framePixels()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    for (QRadioButton *mode : {w->R5, w->R2, w->R4}) {
+    for (QRadioButton *mode : {w->c().R5, w->c().R2, w->c().R4}) {
         QTest::mouseClick(mode, Qt::LeftButton);
-        const QImage &frame = w->FrameBitmap->image();
+        const QImage &frame = w->viewer().frame().image();
         for (int x = 0; x < frame.width(); ++x) {
             QCOMPARE(frame.pixel(x, 0), white());
             QCOMPARE(frame.pixel(x, frame.height() - 1), white());
@@ -302,8 +304,8 @@ void TestWindow::framePixels()
         QVERIFY(std::abs((top + bottom) / 2 - 345) < 40);
     }
     // Setting the face count to 0 gives an all-white frame.
-    typeInto(w->Rx1, "0");
-    const QImage &frame = w->FrameBitmap->image();
+    typeInto(w->c().Rx1, "0");
+    const QImage &frame = w->viewer().frame().image();
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             QCOMPARE(frame.pixel(x, y), white());
@@ -313,10 +315,10 @@ void TestWindow::edgeModelOfOneFace()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->R5, Qt::LeftButton);
-    typeInto(w->Rx1, "1");
-    const QImage &frame = w->FrameBitmap->image();
-    const FaceText &face = w->Faces[0];
+    QTest::mouseClick(w->c().R5, Qt::LeftButton);
+    typeInto(w->c().Rx1, "1");
+    const QImage &frame = w->viewer().frame().image();
+    const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
     int black = 0;
@@ -334,21 +336,21 @@ void TestWindow::edgeModelOfOneFace()
     QCOMPARE(frame.pixel(b), toRgb32(clBlack));
     QVERIFY(black >= std::max({std::abs(a.x() - b.x()), std::abs(a.y() - b.y())}));
     // A number typed above the face count draws every face and no more.
-    typeInto(w->Rx1, "99999");
-    QCOMPARE(w->Rx1->value(), 99999);
+    typeInto(w->c().Rx1, "99999");
+    QCOMPARE(w->c().Rx1->value(), 99999);
 }
 
 void TestWindow::markerDisc()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    QTest::mouseClick(w->R5, Qt::LeftButton);
-    typeInto(w->Rx1, "1");
-    QTest::mouseClick(w->CB2, Qt::LeftButton);
-    QVERIFY(w->ShowPoints);
-    const QImage &frame = w->FrameBitmap->image();
+    QTest::mouseClick(w->c().R5, Qt::LeftButton);
+    typeInto(w->c().Rx1, "1");
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    QVERIFY(w->state().ShowPoints);
+    const QImage &frame = w->viewer().frame().image();
     // The first vertex's marker is drawn last, on top of both its edges.
-    const QPoint p = pixelOf(*w, w->Faces[0].vertex(0));
+    const QPoint p = pixelOf(*w, w->state().Faces[0].vertex(0));
     const QRgb yellow = toRgb32(clYellow), black = toRgb32(clBlack);
     QCOMPARE(frame.pixel(p), yellow);
     for (const QPoint d : {QPoint(4, 0), QPoint(-4, 0), QPoint(0, 4), QPoint(0, -4)})
@@ -365,18 +367,18 @@ void TestWindow::coloredFirstFace()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    typeInto(w->Rx1, "1");
-    const QImage &frame = w->FrameBitmap->image();
-    const FaceText &face = w->Faces[0];
+    typeInto(w->c().Rx1, "1");
+    const QImage &frame = w->viewer().frame().image();
+    const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
     const QPoint centroid = (a + b + c) / 3;
     QCOMPARE(frame.pixel(centroid), toRgb32(Palette[1]));
     // With markers on, the face keeps its colour, and the next fill is not yellow.
-    QTest::mouseClick(w->CB2, Qt::LeftButton);
-    typeInto(w->Rx1, "2");
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    typeInto(w->c().Rx1, "2");
     QVERIFY(frame.pixel(centroid) != toRgb32(clYellow));
-    QTest::mouseClick(w->R2, Qt::LeftButton);
+    QTest::mouseClick(w->c().R2, Qt::LeftButton);
     int coloured = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
@@ -390,12 +392,12 @@ void TestWindow::frameShowsAtOnceWithoutRebuild()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    const int rebuilds = w->PB1->rebuildRequests();
-    w->Timer1Timer(w->Timer1);
-    w->Timer1Timer(w->Timer1);
-    QCOMPARE(w->PB1->rebuildRequests(), rebuilds);
-    QCOMPARE(w->PB1->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             w->FrameBitmap->image());
+    const int rebuilds = w->c().PB1->rebuildRequests();
+    w->Timer1Timer(w->c().Timer1);
+    w->Timer1Timer(w->c().Timer1);
+    QCOMPARE(w->c().PB1->rebuildRequests(), rebuilds);
+    QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             w->viewer().frame().image());
 }
 
 void TestWindow::screenMatchesFrameAfterPartialCopies()
@@ -404,35 +406,35 @@ void TestWindow::screenMatchesFrameAfterPartialCopies()
     QVERIFY(w);
     // Large, then small again, turned in between: each frame copies only what changed.
     for (int i = 0; i < 4; ++i)
-        QTest::mouseClick(w->S2, Qt::LeftButton);
+        QTest::mouseClick(w->c().S2, Qt::LeftButton);
     for (int i = 0; i < 5; ++i)
-        w->Timer1Timer(w->Timer1);
+        w->Timer1Timer(w->c().Timer1);
     for (int i = 0; i < 6; ++i)
-        QTest::mouseClick(w->S3, Qt::LeftButton);
-    QTest::mouseClick(w->R5, Qt::LeftButton);
-    w->Timer1Timer(w->Timer1);
+        QTest::mouseClick(w->c().S3, Qt::LeftButton);
+    QTest::mouseClick(w->c().R5, Qt::LeftButton);
+    w->Timer1Timer(w->c().Timer1);
     QTest::qWait(20);
-    const QPoint origin = w->PB1->mapTo(w.get(), QPoint(0, 0));
-    const QImage screen =
-        w->screen()
-            ->grabWindow(w->winId(), origin.x(), origin.y(), w->PB1->width(), w->PB1->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(screen, std::as_const(*w->FrameBitmap).image());
+    const QPoint origin = w->c().PB1->mapTo(w.get(), QPoint(0, 0));
+    const QImage screen = w->screen()
+                              ->grabWindow(w->winId(), origin.x(), origin.y(), w->c().PB1->width(),
+                                           w->c().PB1->height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen, w->viewer().frame().image());
 }
 
 void TestWindow::focusAndActivationDoNotRebuild()
 {
     auto w = shownWindow();
     QVERIFY(w);
-    drehen(*w, 33, 0, 0);
+    drehen(w->testState(), 33, 0, 0);
     w->zeichnen(nullptr);
-    const Vec3 before = Vertices[0];
+    const Vec3 before = w->state().Vertices[0];
     const int rebuilds = w->handlerCalls().value("B1C");
-    w->SpinEdit1->setFocus();
-    w->Rx2->setFocus();
-    QTest::mouseMove(w->Button1);
-    QTest::mouseMove(w->PB1);
+    w->c().SpinEdit1->setFocus();
+    w->c().Rx2->setFocus();
+    QTest::mouseMove(w->c().Button1);
+    QTest::mouseMove(w->c().PB1);
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(w.get(), &deactivate);
     QEvent activate(QEvent::WindowActivate);
@@ -440,7 +442,7 @@ void TestWindow::focusAndActivationDoNotRebuild()
     w->update();
     QTest::qWait(50);
     QCOMPARE(w->handlerCalls().value("B1C"), rebuilds);
-    QCOMPARE(Vertices[0].x, before.x);
+    QCOMPARE(w->state().Vertices[0].x, before.x);
 }
 
 void TestWindow::errorBoxOnMissingResource()
@@ -448,7 +450,7 @@ void TestWindow::errorBoxOnMissingResource()
     ResourceTable onlyFaces;
     onlyFaces.add("MPOLY2", programResources().find("mpoly2").value());
     ErrorBoxCatcher catcher;
-    TFpoly w(onlyFaces);
+    ObservedWindow w(onlyFaces);
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].title, QStringLiteral("Kantora"));
     QCOMPARE(catcher.boxes[0].text, QString::fromUtf8("Ressource mpoly1 wurde nicht gefunden"));
@@ -463,8 +465,8 @@ void TestWindow::errorBoxOnMissingResource()
     QTest::qWait(50);
     QCOMPARE(catcher.boxes.size(), 2);
     // The event loop goes on: the controls still work.
-    QTest::mouseClick(w.Button2, Qt::LeftButton);
-    QCOMPARE(w.Button2->text(), QStringLiteral("Abbruch"));
+    QTest::mouseClick(w.c().Button2, Qt::LeftButton);
+    QCOMPARE(w.c().Button2->text(), QStringLiteral("Abbruch"));
 }
 
 int main(int argc, char **argv)

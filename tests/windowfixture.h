@@ -1,18 +1,52 @@
 #pragma once
 
 #include "ui/fpoly.h"
+#include "ui/handlerobserver.h"
 #include "ui/intervaltimer.h"
 #include "ui/listbox.h"
 #include "ui/paintbox.h"
 #include "ui/spinedit.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <functional>
 #include <memory>
+
+// Counts what the window's handlers do: every handler by name, and the frames drawn.
+class HandlerLog : public HandlerObserver
+{
+public:
+    void handlerRan(const char *name) override { ++m_calls[QByteArray(name)]; }
+    void frameDrawn() override { ++m_frames; }
+
+    // How often each handler has run, by name; start-up must run none but FormCreate, FormShow
+    // and the rebuild's own.
+    const QMap<QByteArray, int> &handlerCalls() const { return m_calls; }
+    int framesDrawn() const { return m_frames; }
+
+private:
+    QMap<QByteArray, int> m_calls;
+    int m_frames = 0;
+};
+
+// The real main window with its handlers counted from the first one on (the log is built before
+// the window, whose constructor runs FormCreate).
+class ObservedWindow : public HandlerLog, public TFpoly
+{
+public:
+    explicit ObservedWindow(const ResourceTable &resources = programResources())
+        : TFpoly(resources, this)
+    {
+    }
+    // The controls, for the tests to click and read.
+    const FpolyControls &c() const { return controls(); }
+    // For setting up a state that would take many steps to reach through the controls.
+    PolyState &testState() { return modelState(); }
+};
 
 // Closes every error box that comes up while it lives and keeps what they said.
 class ErrorBoxCatcher
@@ -52,7 +86,7 @@ inline bool finite(const Vec3 &v)
 inline bool modelFinite(const PolyState &state)
 {
     for (int i = 0; i < state.VertexCount; ++i) {
-        if (!finite(Vertices[i]))
+        if (!finite(state.Vertices[i]))
             return false;
     }
     for (int i = 0; i < state.FaceCount; ++i) {
@@ -63,9 +97,9 @@ inline bool modelFinite(const PolyState &state)
 }
 
 // The real main window, shown and painted once.
-inline std::unique_ptr<TFpoly> shownWindow()
+inline std::unique_ptr<ObservedWindow> shownWindow()
 {
-    auto window = std::make_unique<TFpoly>();
+    auto window = std::make_unique<ObservedWindow>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
@@ -84,11 +118,11 @@ inline int rowOf(ListBox *list, const QString &name)
 
 inline void clickEntry(TFpoly &window, const QString &name)
 {
-    const int row = rowOf(window.LB1, name);
-    QListWidgetItem *item = window.LB1->item(row);
-    window.LB1->scrollToItem(item);
-    QTest::mouseClick(window.LB1->viewport(), Qt::LeftButton, {},
-                      window.LB1->visualItemRect(item).center());
+    ListBox *const list = window.controls().LB1;
+    const int row = rowOf(list, name);
+    QListWidgetItem *item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 inline void typeInto(SpinEdit *edit, const QString &text)

@@ -1,6 +1,6 @@
 #include "ui/application.h"
 
-#include "catalogue/error.h"
+#include "common/error.h"
 
 #include <QFont>
 #include <QIcon>

@@ -1,58 +1,35 @@
 #pragma once
 
-#include "catalogue/linelist.h"
 #include "catalogue/resources.h"
-#include "model/rebuild.h"
-#include "model/state.h"
-#include "render/framebitmap.h"
+#include "model/rebuildhost.h"
 #include "render/frame.h"
+#include "ui/fpolycontrols.h"
+#include "viewer/viewer.h"
 
-#include <QMap>
 #include <QWidget>
-#include <memory>
 
-class AlignLayout;
-class IntervalTimer;
-class ListBox;
-class PaintBox;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QToolButton;
-class SpinEdit;
+class HandlerObserver;
 
-// The main window: the controls, the catalogue, the model state and the frame, and the handlers
-// that tie them together.
-class TFpoly : public QWidget, public PolyState, private RebuildHost
+// The main window: the controls and the handlers that tie them to the viewer core, which owns
+// the catalogue, the model and the frame.
+//
+// Handlers are named after their control and event: LB1C a click on the list LB1, PB1MD, PB1MM
+// and PB1MU mouse down, move and up on the paint box PB1, Rx2Change a change of the spin edit
+// Rx2, Timer1Timer a tick, S8C/S9C/S1C the zoom speed buttons S2/S3/S1, B2C and D3C the rotation
+// and deformation buttons, T3C the three angle fields. B1C is the rebuild (the paint box's paint
+// handler); zeichnen draws ("zeichnen" is German for draw, "drehen" for rotate).
+class TFpoly : public QWidget, private RebuildHost
 {
     Q_OBJECT
 
 public:
-    explicit TFpoly(const ResourceTable &resources = programResources(), QWidget *parent = nullptr);
+    explicit TFpoly(const ResourceTable &resources = programResources(),
+                    HandlerObserver *observer = nullptr, QWidget *parent = nullptr);
     ~TFpoly() override;
 
-    // How often each handler has run, by name; start-up must run none but FormCreate, FormShow
-    // and the rebuild's own.
-    const QMap<QByteArray, int> &handlerCalls() const { return m_calls; }
-    int framesDrawn() const { return m_frames; }
-
-    // Controls, under their layout names.
-    QWidget *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7;
-    QToolButton *S1, *S2, *S3;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
-    QPushButton *Button1, *Button2;
-    SpinEdit *SpinEdit1, *SpinEdit2, *SpinEdit3, *Rx1, *Rx2;
-    QCheckBox *CB2;
-    QRadioButton *R5, *R2, *R4;
-    ListBox *LB1;
-    PaintBox *PB1;
-    IntervalTimer *Timer1, *Timer2;
-
-    // Owned from FormCreate to FormDestroy.
-    std::unique_ptr<LineList> VertexLines;
-    std::unique_ptr<LineList> FaceLines;
-    std::unique_ptr<::FrameBitmap> FrameBitmap;
+    const FpolyControls &controls() const { return ui; }
+    const Viewer &viewer() const { return m_viewer; }
+    const PolyState &state() const { return m_viewer.state(); }
 
     // Handlers; the sender is passed on as the toolkit would, and only T3C looks at it.
     void FormCreate();
@@ -79,6 +56,7 @@ public:
     DrawingMode drawingMode() const;
 
 protected:
+    PolyState &modelState() { return m_state; }
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -88,16 +66,15 @@ private:
     void publishFaceCount(int count) override;
     void drawFrame() override;
 
-    void buildControls();
     void attachHandlers();
     void paintRequested();
     template <typename Handler> void handle(const char *name, Handler &&handler);
 
-    const ResourceTable &m_resources;
-    FrameComposer m_composer{*this};
+    Viewer m_viewer;
+    PolyState &m_state; // the viewer's; the handlers set its interaction fields
+    FpolyControls ui;
+    HandlerObserver *const m_observer;
     QObject *m_rebuildSender = nullptr;
-    QMap<QByteArray, int> m_calls;
-    int m_frames = 0;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).
     int m_failedId = 0;

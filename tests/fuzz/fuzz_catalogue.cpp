@@ -3,17 +3,14 @@
 // resource and loaded as the window loads it; then every solid whose key line the vertex text
 // holds is rebuilt and drawn in all three modes. A refusal is an expected answer; a model that
 // breaks the table limits, or a solid that reads outside them, is a finding.
-#include "catalogue/catalogue.h"
 #include "catalogue/conversions.h"
-#include "catalogue/error.h"
+#include "common/error.h"
 #include "model/pyramids.h"
-#include "model/rebuild.h"
 #include "model/transforms.h"
-#include "render/frame.h"
+#include "viewer/viewer.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -39,39 +36,35 @@ QByteArray compressed(QByteArrayView text)
 class FrameHost : public RebuildHost
 {
 public:
-    FrameHost(PolyState &state, int percent, bool designSize)
-        : m_state(state), m_percent(percent), m_designSize(designSize)
+    FrameHost(Viewer &viewer, int percent, bool designSize)
+        : m_viewer(viewer), m_percent(percent), m_designSize(designSize)
     {
     }
 
     int pyramidPercent() const override { return m_percent; }
     void publishFaceCount(int count) override
     {
-        if (!m_state.Loading || count != m_state.FaceCount)
+        if (!m_viewer.state().Loading || count != m_viewer.state().FaceCount)
             std::abort();
     }
     void drawFrame() override
     {
-        FrameComposer composer(m_state);
-        const int width = m_designSize ? DesignWidth : 64;
-        const int height = m_designSize ? DesignHeight : 48;
-        composer.compose(m_bitmap, width, height, width, height, DrawingMode::EdgeModel,
-                         m_state.FaceCount + 3);
-        m_state.ShowPoints = true;
-        composer.compose(m_bitmap, width, height, width, height, DrawingMode::HiddenEdges,
-                         m_state.FaceCount);
-        m_state.ShowPoints = false;
-        composer.compose(m_bitmap, width, height, width, height, DrawingMode::ColouredFaces,
-                         m_state.FaceCount / 2 + 1);
-        if (m_bitmap.image().size() != QSize(width, height))
+        const QSize size = m_designSize ? QSize(DesignWidth, DesignHeight) : QSize(64, 48);
+        const int faces = m_viewer.state().FaceCount;
+        PolyState &state = m_viewer.state();
+        m_viewer.compose({size, size, DrawingMode::EdgeModel, faces + 3});
+        state.ShowPoints = true;
+        m_viewer.compose({size, size, DrawingMode::HiddenEdges, faces});
+        state.ShowPoints = false;
+        m_viewer.compose({size, size, DrawingMode::ColouredFaces, faces / 2 + 1});
+        if (m_viewer.frame().image().size() != size)
             std::abort();
     }
 
 private:
-    PolyState &m_state;
+    Viewer &m_viewer;
     int m_percent;
     bool m_designSize;
-    FrameBitmap m_bitmap;
 };
 
 void checkModel(const PolyState &state)
@@ -118,43 +111,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ResourceTable resources;
     resources.add(QStringLiteral("MPOLY1"), packed1);
     resources.add(QStringLiteral("MPOLY2"), packed2);
-    LineList vertexLines, faceLines;
-    LoadCatalogueResource(vertexLines, QStringLiteral("mpoly1"), resources);
-    LoadCatalogueResource(faceLines, QStringLiteral("mpoly2"), resources);
+    Viewer viewer(resources);
+    viewer.loadCatalogue();
 
     LineList direct;
     direct.setText(faceText);
-    if (direct.count() != faceLines.count())
+    if (direct.count() != viewer.faceLines().count())
         std::abort();
 
-    QList<int> ids = keyIds(vertexLines);
+    QList<int> ids = keyIds(viewer.vertexLines());
     // One id without a block (most likely): the lookup then reads the first line as the count.
     ids.append(ids.isEmpty() ? 0 : int(unsigned(ids.last()) + 1u));
 
-    const auto state = std::make_unique<PolyState>();
-    state->Zoom = StartZoom;
+    PolyState &state = viewer.state();
+    state.Zoom = StartZoom;
     constexpr int percents[] = {50, 200, -50, LowestPyramidPercent};
     for (int n = 0; n < ids.size(); ++n) {
-        state->SelectedId = ids[n];
-        FrameHost host(*state, percents[n % 4], n == 0 && size % 8 == 0);
+        state.SelectedId = ids[n];
+        FrameHost host(viewer, percents[n % 4], n == 0 && size % 8 == 0);
         try {
-            RebuildSolid(*state, vertexLines, faceLines, host);
+            viewer.rebuild(host);
         } catch (const KantoraError &) {
             // A refusal leaves nothing to draw.
-            if (state->Loading || state->VertexCount != 0 || state->FaceCount != 0)
+            if (state.Loading || state.VertexCount != 0 || state.FaceCount != 0)
                 std::abort();
             continue;
         }
-        checkModel(*state);
+        checkModel(state);
         // What the window does with a loaded solid between rebuilds.
-        drehen(*state, 3.75, -3.75, 3.75);
-        if (!ChangePyramidHeight(*state, percents[(n + 1) % 4]))
+        viewer.rotate(3.75, -3.75, 3.75);
+        if (!viewer.changePyramidHeight(percents[(n + 1) % 4]))
             std::abort();
-        ZoomIn(*state);
-        ZoomOut(*state);
-        ZoomReset(*state);
+        viewer.zoomIn();
+        viewer.zoomOut();
+        viewer.zoomReset();
         host.drawFrame();
-        checkModel(*state);
+        checkModel(state);
     }
     return 0;
 }

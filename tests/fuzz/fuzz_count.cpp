@@ -1,7 +1,7 @@
 // The count conversion: both forms agree, the error names the text, and every accepted text is
 // what the standard library reads as a 32-bit integer once blanks and a plus sign are dropped.
 #include "catalogue/conversions.h"
-#include "catalogue/error.h"
+#include "common/error.h"
 
 #include <charconv>
 #include <cstdint>

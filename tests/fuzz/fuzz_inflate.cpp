@@ -1,7 +1,7 @@
 // Inflating a resource: the result is what zlib itself makes of the same bytes, a failure is
 // "Fehler" and leaves the target and the line list as they were.
 #include "catalogue/catalogue.h"
-#include "catalogue/error.h"
+#include "common/error.h"
 
 #include <QBuffer>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Line splitting and the line list: no line holds a line end or a NUL, the lines are exactly the
 // text before its first NUL without its line ends, and lookups and access stay within the list.
-#include "catalogue/error.h"
 #include "catalogue/linelist.h"
+#include "common/error.h"
 
 #include <cstdint>
 #include <cstdlib>

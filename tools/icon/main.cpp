@@ -1,17 +1,14 @@
 // Draws the application icon with the program's own model and canvas: a dodecahedron with tall
 // pyramids (a spiked star), shaded in orange and brown on a transparent background.
 //   kantora_icon <out.png>
-#include "catalogue/catalogue.h"
-#include "model/rebuild.h"
-#include "model/transforms.h"
 #include "render/framebitmap.h"
+#include "viewer/viewer.h"
 
 #include <QImage>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <numeric>
 
 namespace {
@@ -54,8 +51,8 @@ void paint(FrameBitmap &bitmap, const PolyState &state, bool mask)
     const TColor orange = 0x20A0FF;
     for (int k = 0; k < state.FaceCount; ++k) {
         const FaceText &face = state.Faces[order[k]];
-        const Vec3 &a = Vertices[face.vertex(0)], &b = Vertices[face.vertex(1)],
-                   &c = Vertices[face.vertex(2)];
+        const Vec3 &a = state.Vertices[face.vertex(0)], &b = state.Vertices[face.vertex(1)],
+                   &c = state.Vertices[face.vertex(2)];
         const double ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
         const double vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
         double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
@@ -68,7 +65,7 @@ void paint(FrameBitmap &bitmap, const PolyState &state, bool mask)
         canvas.setBrushColor(mask ? clBlack : mix(brown, orange, std::clamp(light, 0.0, 1.0)));
         std::array<QPoint, 3> points;
         for (int i = 0; i < 3; ++i) {
-            const Vec3 &v = Vertices[face.vertex(i)];
+            const Vec3 &v = state.Vertices[face.vertex(i)];
             points[i] = QPoint(static_cast<int>(std::lround(Size / 2 + v.x)),
                                static_cast<int>(std::lround(Size / 2 + v.y)));
         }
@@ -84,19 +81,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kantora_icon <out.png>\n");
         return 2;
     }
-    LineList vertexLines, faceLines;
-    LoadCatalogueResource(vertexLines, QStringLiteral("mpoly1"));
-    LoadCatalogueResource(faceLines, QStringLiteral("mpoly2"));
-    auto state = std::make_unique<PolyState>();
-    state->SelectedId = Star;
-    state->Zoom = 40;
+    Viewer viewer;
+    viewer.loadCatalogue();
+    viewer.state().SelectedId = Star;
+    viewer.state().Zoom = 40;
     IconHost host;
-    RebuildSolid(*state, vertexLines, faceLines, host);
-    drehen(*state, 12, 28, -18);
+    viewer.rebuild(host);
+    viewer.rotate(12, 28, -18);
+    const PolyState &state = viewer.state();
 
     FrameBitmap colour, mask;
-    paint(colour, *state, false);
-    paint(mask, *state, true);
+    paint(colour, state, false);
+    paint(mask, state, true);
     QImage icon(Size, Size, QImage::Format_ARGB32);
     for (int y = 0; y < Size; ++y) {
         const auto *c = reinterpret_cast<const QRgb *>(colour.image().constScanLine(y));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+// One solid the program offers: its German name as the list shows it and its catalogue id.
+struct OfferedSolid
+{
+    const char *name; // UTF-8
+    int id;
+};
+
+// The 24 offered solids in the list's sorted order; the first is selected at start.
+extern const std::array<OfferedSolid, 24> OfferedSolids;
+
+// The list entry of a solid: the name, a tab and the catalogue id.
+QString ListEntryText(const OfferedSolid &solid);

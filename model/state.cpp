@@ -1,3 +1,0 @@
-#include "model/state.h"
-
-Vec3 Vertices[VertexCapacity];

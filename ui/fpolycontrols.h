@@ -1,0 +1,41 @@
+#pragma once
+
+class IntervalTimer;
+class ListBox;
+class PaintBox;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+class SpinEdit;
+
+// The controls of the main window under their layout names: a kind abbreviation and a number
+// (Panel, Label, S speed button, Button, SpinEdit and Rx spin edits, CB check box, R radio
+// button, LB list box, PB paint box, Timer). All are children of the window, which owns them.
+struct FpolyControls
+{
+    QWidget *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7;
+    QToolButton *S1; // reset size
+    QToolButton *S2; // enlarge
+    QToolButton *S3; // shrink
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
+    QPushButton *Button1;                        // "stetige Verformung"
+    QPushButton *Button2;                        // "Rotation" / "Abbruch"
+    SpinEdit *SpinEdit1, *SpinEdit2, *SpinEdit3; // angle steps x-y, y-z, x-z
+    SpinEdit *Rx1;                               // "Seitenflächen": faces drawn
+    SpinEdit *Rx2;                               // "Pyramiden %"
+    QCheckBox *CB2;                              // "Punkte hervorheben"
+    QRadioButton *R5;                            // "Kantenmodell"
+    QRadioButton *R2;                            // "verdeckte Kanten"
+    QRadioButton *R4;                            // "bunte Flächen"
+    ListBox *LB1;                                // the solids
+    PaintBox *PB1;                               // the drawing area
+    IntervalTimer *Timer1;                       // rotation
+    IntervalTimer *Timer2;                       // deformation
+};
+
+// Builds every control of the window with its place, captions, ranges and initial values, before
+// any handler is attached.
+FpolyControls BuildFpolyControls(QWidget *window);

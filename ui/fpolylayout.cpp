@@ -1,0 +1,163 @@
+#include "ui/fpolycontrols.h"
+
+#include "catalogue/offeredsolids.h"
+#include "ui/alignlayout.h"
+#include "ui/glyphs.h"
+#include "ui/intervaltimer.h"
+#include "ui/listbox.h"
+#include "ui/paintbox.h"
+#include "ui/spinedit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr QRgb PanelGrey = 0xF0F0F0;
+constexpr int ItemHeight = 14;
+
+QWidget *makePanel(QWidget *parent, QRgb colour, const char *name)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(colour));
+    panel->setPalette(palette);
+    return panel;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *text, QRect geometry, int pixelSize)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(geometry);
+    if (pixelSize) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QToolButton *makeSpeedButton(QWidget *parent, const QImage &glyph, QRect geometry)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(QIcon(QPixmap::fromImage(glyph)));
+    button->setIconSize(glyph.size());
+    button->setGeometry(geometry);
+    return button;
+}
+
+SpinEdit *makeSpinEdit(QWidget *parent, QRect geometry, int minValue, int maxValue, int value)
+{
+    auto *edit = new SpinEdit(parent);
+    edit->initialise(minValue, maxValue, value);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QRadioButton *makeRadio(QWidget *parent, const char *text, QRect geometry, bool checked)
+{
+    auto *radio = new QRadioButton(QString::fromUtf8(text), parent);
+    radio->setGeometry(geometry);
+    radio->setChecked(checked);
+    return radio;
+}
+
+} // namespace
+
+FpolyControls BuildFpolyControls(QWidget *window)
+{
+    FpolyControls c;
+    window->setObjectName(QStringLiteral("Fpoly"));
+    window->setWindowTitle(QStringLiteral("Kantora"));
+    window->resize(894, 690);
+    window->move(333, 86);
+
+    auto *root = new AlignLayout(window);
+    c.Panel3 = new QWidget(window);
+    c.Panel3->setObjectName(QStringLiteral("Panel3"));
+    root->addAligned(c.Panel3, AlignLayout::Client);
+
+    auto *panel3Layout = new AlignLayout(c.Panel3);
+    c.Panel4 = makePanel(c.Panel3, PanelGrey, "Panel4");
+    panel3Layout->addAligned(c.Panel4, AlignLayout::Left, 200);
+
+    auto *panel4Layout = new AlignLayout(c.Panel4);
+    c.Panel5 = makePanel(c.Panel4, PanelGrey, "Panel5");
+    panel4Layout->addAligned(c.Panel5, AlignLayout::Top, 222);
+
+    c.S2 = makeSpeedButton(c.Panel5, Glyphs::enlarge(), QRect(112, 11, 23, 22));
+    c.S3 = makeSpeedButton(c.Panel5, Glyphs::shrink(), QRect(160, 11, 23, 22));
+    c.S1 = makeSpeedButton(c.Panel5, Glyphs::reset(), QRect(136, 11, 23, 22));
+    c.Label2 = makeLabel(c.Panel5, "x-Drehwinkel", QRect(14, 45, 84, 16), 13);
+    c.Label3 = makeLabel(c.Panel5, "y-Drehwinkel", QRect(14, 75, 85, 16), 13);
+    c.Label4 = makeLabel(c.Panel5, "z-Drehwinkel", QRect(14, 105, 84, 16), 13);
+    c.Label1 = makeLabel(c.Panel5, "Bildgröße", QRect(16, 14, 58, 14), 0);
+    c.Label5 = makeLabel(c.Panel5, "Seitenflächen", QRect(14, 135, 85, 14), 0);
+    c.Label6 = makeLabel(c.Panel5, "Pyramiden %", QRect(14, 165, 83, 14), 0);
+    c.Button1 = new QPushButton(QStringLiteral("stetige Verformung"), c.Panel5);
+    c.Button1->setGeometry(30, 194, 137, 25);
+    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, 1);
+    c.SpinEdit2 = makeSpinEdit(c.Panel5, QRect(122, 74, 64, 23), -15, 15, 0);
+    c.SpinEdit3 = makeSpinEdit(c.Panel5, QRect(122, 104, 64, 23), -15, 15, 0);
+    c.Rx1 = makeSpinEdit(c.Panel5, QRect(122, 134, 64, 23), 1, 15, 1);
+    c.Rx2 = makeSpinEdit(c.Panel5, QRect(122, 164, 64, 23), 1, 50, 50);
+
+    c.Panel7 = makePanel(c.Panel4, PanelGrey, "Panel7");
+    panel4Layout->addAligned(c.Panel7, AlignLayout::Top, 120);
+    c.Button2 = new QPushButton(QStringLiteral("Rotation"), c.Panel7);
+    c.Button2->setGeometry(30, 8, 137, 25);
+    c.CB2 = new QCheckBox(QStringLiteral("Punkte hervorheben"), c.Panel7);
+    c.CB2->setGeometry(16, 42, 153, 17);
+    c.R5 = makeRadio(c.Panel7, "Kantenmodell", QRect(16, 64, 113, 17), false);
+    c.R2 = makeRadio(c.Panel7, "verdeckte Kanten", QRect(16, 80, 137, 17), false);
+    c.R4 = makeRadio(c.Panel7, "bunte Flächen", QRect(16, 96, 113, 17), true);
+
+    c.LB1 = new ListBox(c.Panel4);
+    c.LB1->setFrameShape(QFrame::NoFrame);
+    QPalette listPalette = c.LB1->palette();
+    listPalette.setColor(QPalette::Base, QColor::fromRgb(PanelGrey));
+    c.LB1->setPalette(listPalette);
+    for (const OfferedSolid &solid : OfferedSolids)
+        c.LB1->addEntry(ListEntryText(solid), ItemHeight);
+    c.LB1->setSortingEnabled(true);
+    c.LB1->sortItems();
+    c.Panel1 = makePanel(c.Panel4, PanelGrey, "Panel1");
+    panel4Layout->addAligned(c.Panel1, AlignLayout::Left, 8);
+    panel4Layout->addAligned(c.LB1, AlignLayout::Client, 0, ItemHeight);
+
+    c.Panel2 = makePanel(c.Panel3, 0xFFFFFF, "Panel2");
+    panel3Layout->addAligned(c.Panel2, AlignLayout::Client);
+    auto *panel2Layout = new AlignLayout(c.Panel2);
+    c.Panel6 = makePanel(c.Panel2, 0xFFFFFF, "Panel6");
+    panel2Layout->addAligned(c.Panel6, AlignLayout::Client);
+    auto *panel6Layout = new AlignLayout(c.Panel6);
+    c.PB1 = new PaintBox(c.Panel6);
+    panel6Layout->addAligned(c.PB1, AlignLayout::Client);
+
+    c.Timer1 = new IntervalTimer(window);
+    c.Timer1->setInterval(0);
+    c.Timer1->setEnabled(true);
+    c.Timer2 = new IntervalTimer(window);
+    c.Timer2->setEnabled(false);
+    c.Timer2->setInterval(20);
+
+    QWidget::setTabOrder(c.Button1, c.SpinEdit1);
+    QWidget::setTabOrder(c.SpinEdit1, c.SpinEdit2);
+    QWidget::setTabOrder(c.SpinEdit2, c.SpinEdit3);
+    QWidget::setTabOrder(c.SpinEdit3, c.Rx1);
+    QWidget::setTabOrder(c.Rx1, c.Rx2);
+    QWidget::setTabOrder(c.Rx2, c.CB2);
+    QWidget::setTabOrder(c.CB2, c.Button2);
+    QWidget::setTabOrder(c.Button2, c.R5);
+    QWidget::setTabOrder(c.R5, c.R2);
+    QWidget::setTabOrder(c.R2, c.R4);
+    QWidget::setTabOrder(c.R4, c.LB1);
+    return c;
+}
