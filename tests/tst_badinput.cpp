@@ -185,8 +185,8 @@ void TestBadInput::goOn(ObservedWindow &w)
     QCOMPARE(w.state().VertexCount, 8);
     QCOMPARE(w.framesDrawn(), frames + 1);
     QVERIFY(modelFinite(w.state()));
-    QCOMPARE(w.viewer().frame().image().size(), w.c().PB1->size());
-    QVERIFY(nonWhitePixels(w.viewer().frame().image()) > 0);
+    QCOMPARE(shownFrame(w).size(), w.c().PB1->size());
+    QVERIFY(nonWhitePixels(shownFrame(w)) > 0);
 }
 
 void TestBadInput::spinEditText_data()
@@ -302,7 +302,7 @@ void TestBadInput::zoomExtremes()
     QCOMPARE(w->framesDrawn(), frames + 700);
     QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, 700)) - 1) < 1e-9);
     QVERIFY(modelFinite(w->state()));
-    QCOMPARE(w->viewer().frame().image().size(), w->c().PB1->size());
+    QCOMPARE(shownFrame(*w).size(), w->c().PB1->size());
 
     for (int i = 0; i < 1400; ++i)
         QTest::mouseClick(w->c().S3, Qt::LeftButton);
@@ -313,7 +313,7 @@ void TestBadInput::zoomExtremes()
     for (int i = 0; i < w->state().VertexCount; ++i)
         QCOMPARE(VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY),
                  centre);
-    const QRect drawn = drawnBounds(w->viewer().frame().image());
+    const QRect drawn = drawnBounds(shownFrame(*w));
     QVERIFY2(drawn.isEmpty() || QRect(centre - QPoint(1, 1), QSize(3, 3)).contains(drawn),
              qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
                             .arg(drawn.x())
@@ -331,7 +331,7 @@ void TestBadInput::zoomExtremes()
         QVERIFY(std::abs(v.y - start[i].y) < 1e-9 * scale);
         QVERIFY(std::abs(v.z - start[i].z) < 1e-9 * std::max(std::abs(start[i].z), 1.0));
     }
-    QVERIFY(whiteBorder(w->viewer().frame().image()));
+    QVERIFY(whiteBorder(shownFrame(*w)));
     goOn(*w);
     QCOMPARE(texts(catcher.boxes), QStringList());
 }
@@ -358,7 +358,7 @@ void TestBadInput::drawingAreaSize()
     // An area without pixels is never painted, so only a non-empty one rebuilds at once.
     if (!area.isEmpty()) {
         QVERIFY(w->handlerCalls().value("B1C") > rebuilds);
-        QCOMPARE(w->viewer().frame().image().size(), area);
+        QCOMPARE(shownFrame(*w).size(), area);
     }
 
     // Every kind of frame draws at this size.
@@ -374,13 +374,13 @@ void TestBadInput::drawingAreaSize()
     QCOMPARE(w->framesDrawn(), frames + 8);
     QCOMPARE(w->viewer().frame().width(), area.width());
     QCOMPARE(w->viewer().frame().height(), area.height());
-    QCOMPARE(w->viewer().frame().image().isNull(), area.isEmpty());
+    QCOMPARE(shownFrame(*w).isNull(), area.isEmpty());
     QCOMPARE(w->state().CenterX, area.width() / 2);
     QCOMPARE(w->state().CenterY, area.height() / 2);
     QVERIFY(modelFinite(w->state()));
     if (area.width() > 700) {
         // The solid is whole and centred.
-        const QImage &frame = w->viewer().frame().image();
+        const QImage &frame = shownFrame(*w);
         const QRect drawn = drawnBounds(frame);
         QVERIFY(whiteBorder(frame));
         QVERIFY(std::abs(drawn.center().x() - area.width() / 2) < 40);
@@ -390,9 +390,9 @@ void TestBadInput::drawingAreaSize()
     // Back to the design size everything is as before.
     w->resize(894, 690);
     QTest::qWait(50);
-    QCOMPARE(w->viewer().frame().image().size(), QSize(694, 690));
-    QVERIFY(nonWhitePixels(w->viewer().frame().image()) > 0);
-    QVERIFY(whiteBorder(w->viewer().frame().image()));
+    QCOMPARE(shownFrame(*w).size(), QSize(694, 690));
+    QVERIFY(nonWhitePixels(shownFrame(*w)) > 0);
+    QVERIFY(whiteBorder(shownFrame(*w)));
     goOn(*w);
     QCOMPARE(texts(catcher.boxes), QStringList());
 }
@@ -549,7 +549,7 @@ void TestBadInput::damagedCatalogue()
     QCOMPARE(w.state().FaceCount, 0);
     QVERIFY(!w.state().Loading);
     w.Timer1Timer(w.c().Timer1);
-    QCOMPARE(nonWhitePixels(w.viewer().frame().image()), 0);
+    QCOMPARE(nonWhitePixels(shownFrame(w)), 0);
     // Repaints do not repeat the message.
     w.resize(700, 600);
     QTest::qWait(50);
@@ -566,8 +566,8 @@ void TestBadInput::damagedCatalogue()
         QCOMPARE(w.state().VertexCount, 8);
         QCOMPARE(w.framesDrawn(), frames + 1);
         QVERIFY(modelFinite(w.state()));
-        QVERIFY(nonWhitePixels(w.viewer().frame().image()) > 0);
-        QVERIFY(whiteBorder(w.viewer().frame().image()));
+        QVERIFY(nonWhitePixels(shownFrame(w)) > 0);
+        QVERIFY(whiteBorder(shownFrame(w)));
         // Choosing the damaged solid again refuses it again, and only it.
         clickEntry(w, QString::fromUtf8("Abgeschrägtes Dodekaeder"));
         QTest::qWait(20);

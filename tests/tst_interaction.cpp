@@ -80,7 +80,7 @@ QImage composed(ObservedWindow &w, DrawingMode mode, int n)
 
 QImage lastFrame(const ObservedWindow &w)
 {
-    return w.viewer().frame().image().copy();
+    return shownFrame(w).copy();
 }
 
 int pixelsOf(const QImage &frame, TColor colour)

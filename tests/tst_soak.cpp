@@ -189,7 +189,7 @@ void TestSoak::resizeTo(ObservedWindow &w, QSize size)
     for (int i = 0; i < 10 && w.handlerCalls().value("B1C") == rebuilds; ++i)
         QTest::qWait(1);
     QVERIFY(w.handlerCalls().value("B1C") > rebuilds);
-    QCOMPARE(w.viewer().frame().image().size(), w.c().PB1->size());
+    QCOMPARE(shownFrame(w).size(), w.c().PB1->size());
 }
 
 void TestSoak::visit(ObservedWindow &w, const QString &name, int visitNumber)

@@ -91,8 +91,8 @@ void TestWindow::startUpState()
     QVERIFY(w->state().Ready && !w->state().Loading && !w->state().Dragging &&
             !w->state().Shrinking);
     QCOMPARE(w->state().Zoom, 150.0);
-    QCOMPARE(w->viewer().frame().image().format(), QImage::Format_RGB32);
-    QCOMPARE(w->viewer().frame().image().size(), QSize(694, 690));
+    QCOMPARE(shownFrame(*w).format(), QImage::Format_RGB32);
+    QCOMPARE(shownFrame(*w).size(), QSize(694, 690));
 }
 
 void TestWindow::startUpRunsNoHandler()
@@ -251,7 +251,7 @@ void TestWindow::resizing()
     QTest::qWait(50);
     QCOMPARE(w->c().Panel4->width(), 200);
     QCOMPARE(w->c().PB1->size(), QSize(1010, 500));
-    QCOMPARE(w->viewer().frame().image().size(), QSize(1010, 500));
+    QCOMPARE(shownFrame(*w).size(), QSize(1010, 500));
     QVERIFY(w->c().LB1->height() % 14 == 0);
     QCOMPARE(w->c().LB1->height(), 500 - 342 - (500 - 342) % 14);
     QCOMPARE(w->state().CenterX, 505);
@@ -268,7 +268,7 @@ void TestWindow::resizing()
     w->showMaximized();
     QTest::qWait(50);
     QCOMPARE(w->c().Panel4->width(), 200);
-    QCOMPARE(w->viewer().frame().image().size(), w->c().PB1->size());
+    QCOMPARE(shownFrame(*w).size(), w->c().PB1->size());
 }
 
 void TestWindow::framePixels()
@@ -277,7 +277,7 @@ void TestWindow::framePixels()
     QVERIFY(w);
     for (QRadioButton *mode : {w->c().R5, w->c().R2, w->c().R4}) {
         QTest::mouseClick(mode, Qt::LeftButton);
-        const QImage &frame = w->viewer().frame().image();
+        const QImage &frame = shownFrame(*w);
         for (int x = 0; x < frame.width(); ++x) {
             QCOMPARE(frame.pixel(x, 0), white());
             QCOMPARE(frame.pixel(x, frame.height() - 1), white());
@@ -305,7 +305,7 @@ void TestWindow::framePixels()
     }
     // Setting the face count to 0 gives an all-white frame.
     typeInto(w->c().Rx1, "0");
-    const QImage &frame = w->viewer().frame().image();
+    const QImage &frame = shownFrame(*w);
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             QCOMPARE(frame.pixel(x, y), white());
@@ -317,7 +317,7 @@ void TestWindow::edgeModelOfOneFace()
     QVERIFY(w);
     QTest::mouseClick(w->c().R5, Qt::LeftButton);
     typeInto(w->c().Rx1, "1");
-    const QImage &frame = w->viewer().frame().image();
+    const QImage &frame = shownFrame(*w);
     const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
@@ -348,7 +348,7 @@ void TestWindow::markerDisc()
     typeInto(w->c().Rx1, "1");
     QTest::mouseClick(w->c().CB2, Qt::LeftButton);
     QVERIFY(w->state().ShowPoints);
-    const QImage &frame = w->viewer().frame().image();
+    const QImage &frame = shownFrame(*w);
     // The first vertex's marker is drawn last, on top of both its edges.
     const QPoint p = pixelOf(*w, w->state().Faces[0].vertex(0));
     const QRgb yellow = toRgb32(clYellow), black = toRgb32(clBlack);
@@ -368,7 +368,7 @@ void TestWindow::coloredFirstFace()
     auto w = shownWindow();
     QVERIFY(w);
     typeInto(w->c().Rx1, "1");
-    const QImage &frame = w->viewer().frame().image();
+    const QImage &frame = shownFrame(*w);
     const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
@@ -377,8 +377,10 @@ void TestWindow::coloredFirstFace()
     // With markers on, the face keeps its colour, and the next fill is not yellow.
     QTest::mouseClick(w->c().CB2, Qt::LeftButton);
     typeInto(w->c().Rx1, "2");
+    shownFrame(*w);
     QVERIFY(frame.pixel(centroid) != toRgb32(clYellow));
     QTest::mouseClick(w->c().R2, Qt::LeftButton);
+    shownFrame(*w);
     int coloured = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
@@ -397,7 +399,7 @@ void TestWindow::frameShowsAtOnceWithoutRebuild()
     w->Timer1Timer(w->c().Timer1);
     QCOMPARE(w->c().PB1->rebuildRequests(), rebuilds);
     QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             w->viewer().frame().image());
+             shownFrame(*w));
 }
 
 void TestWindow::screenMatchesFrameAfterPartialCopies()
@@ -413,6 +415,7 @@ void TestWindow::screenMatchesFrameAfterPartialCopies()
         QTest::mouseClick(w->c().S3, Qt::LeftButton);
     QTest::mouseClick(w->c().R5, Qt::LeftButton);
     w->Timer1Timer(w->c().Timer1);
+    const QImage frame = shownFrame(*w);
     QTest::qWait(20);
     const QPoint origin = w->c().PB1->mapTo(w.get(), QPoint(0, 0));
     const QImage screen = w->screen()
@@ -420,7 +423,7 @@ void TestWindow::screenMatchesFrameAfterPartialCopies()
                                            w->c().PB1->height())
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(screen, w->viewer().frame().image());
+    QCOMPARE(screen, frame);
 }
 
 void TestWindow::focusAndActivationDoNotRebuild()

@@ -8,6 +8,7 @@
 #include "ui/spinedit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QMessageBox>
 #include <QTest>
@@ -22,15 +23,18 @@ class HandlerLog : public HandlerObserver
 public:
     void handlerRan(const char *name) override { ++m_calls[QByteArray(name)]; }
     void frameDrawn() override { ++m_frames; }
+    void frameShown() override { ++m_shown; }
 
     // How often each handler has run, by name; start-up must run none but FormCreate, FormShow
     // and the rebuild's own.
     const QMap<QByteArray, int> &handlerCalls() const { return m_calls; }
     int framesDrawn() const { return m_frames; }
+    int framesShown() const { return m_shown; }
 
 private:
     QMap<QByteArray, int> m_calls;
     int m_frames = 0;
+    int m_shown = 0;
 };
 
 // The real main window with its handlers counted from the first one on (the log is built before
@@ -94,6 +98,17 @@ inline bool modelFinite(const PolyState &state)
             return false;
     }
     return true;
+}
+
+// The frame on screen, once the frame that waits for the next screen refresh (after changes
+// that came faster than the screen shows them) is drawn.
+inline const QImage &shownFrame(const TFpoly &window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window.framePending() && waited.elapsed() < 5000)
+        QTest::qWait(1);
+    return window.viewer().frame().image();
 }
 
 // The real main window, shown and painted once.

@@ -12,6 +12,7 @@
 #include <QExposeEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QWindow>
@@ -134,6 +135,8 @@ void TFpoly::showEvent(QShowEvent *event)
         windowHandle()->installEventFilter(this);
         m_exposeWatched = true;
     }
+    if (screen())
+        m_pacer.setRefreshRate(screen()->refreshRate());
     if (!event->spontaneous())
         handle("FormShow", [this] { FormShow(); });
 }
@@ -163,9 +166,8 @@ void TFpoly::LB1C(QObject *sender)
     B1C(sender);
 }
 
-void TFpoly::B1C(QObject *sender)
+void TFpoly::B1C(QObject *)
 {
-    m_rebuildSender = sender;
     try {
         m_viewer.rebuild(*this);
     } catch (...) {
@@ -189,7 +191,12 @@ void TFpoly::publishFaceCount(int count)
 
 void TFpoly::drawFrame()
 {
-    zeichnen(m_rebuildSender);
+    // The rebuild's frame is shown at once: it usually comes from a paint the window system
+    // asked for, which shows it as soon as the rebuild returns.
+    if (m_observer)
+        m_observer->frameDrawn();
+    m_pacer.drawn();
+    drawAndShow();
 }
 
 DrawingMode TFpoly::drawingMode() const
@@ -201,11 +208,18 @@ DrawingMode TFpoly::drawingMode() const
 
 void TFpoly::zeichnen(QObject *)
 {
-    const FrameBitmap &frame =
-        m_viewer.compose({ui.Panel6->size(), ui.PB1->size(), drawingMode(), ui.Rx1->value()});
     if (m_observer)
         m_observer->frameDrawn();
+    m_pacer.request();
+}
+
+void TFpoly::drawAndShow()
+{
+    const FrameBitmap &frame =
+        m_viewer.compose({ui.Panel6->size(), ui.PB1->size(), drawingMode(), ui.Rx1->value()});
     ui.PB1->present(frame.image(), frame.canvas().drawnSinceClearing());
+    if (m_observer)
+        m_observer->frameShown();
 }
 
 void TFpoly::B2C(QObject *)

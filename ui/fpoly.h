@@ -4,6 +4,7 @@
 #include "model/rebuildhost.h"
 #include "render/frame.h"
 #include "ui/fpolycontrols.h"
+#include "ui/framepacer.h"
 #include "viewer/viewer.h"
 
 #include <QWidget>
@@ -54,6 +55,8 @@ public:
     void Timer2Timer(QObject *sender);
 
     DrawingMode drawingMode() const;
+    // A frame was asked for and waits for the next screen refresh.
+    bool framePending() const { return m_pacer.isPending(); }
 
 protected:
     PolyState &modelState() { return m_state; }
@@ -67,6 +70,7 @@ private:
     void drawFrame() override;
 
     void attachHandlers();
+    void drawAndShow();
     void paintRequested();
     template <typename Handler> void handle(const char *name, Handler &&handler);
 
@@ -74,7 +78,7 @@ private:
     PolyState &m_state; // the viewer's; the handlers set its interaction fields
     FpolyControls ui;
     HandlerObserver *const m_observer;
-    QObject *m_rebuildSender = nullptr;
+    FramePacer m_pacer{[this] { drawAndShow(); }};
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).
     int m_failedId = 0;
