@@ -1,4 +1,5 @@
-// The spin edit's reading, setting, typing, stepping and focus rules, and the button glyphs.
+// The spin edit's reading, setting, typing, stepping, wheel and focus rules, and the button
+// glyphs.
 #include "ui/glyphs.h"
 #include "ui/spinedit.h"
 
@@ -60,6 +61,28 @@ public:
     QStringList seen;
 };
 
+// Counts the events of one type that reach a widget.
+class EventRecorder : public QObject
+{
+public:
+    EventRecorder(QWidget *widget, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 // Types text one character at a time, as a keyboard would; QTest::keyClicks() handles ASCII only.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -91,6 +114,8 @@ private slots:
     void clipboardAndUndo();
     void stepping_data();
     void stepping();
+    void wheel_data();
+    void wheel();
     void focusOut_data();
     void focusOut();
     void fitsTheWindowGeometry();
@@ -370,6 +395,11 @@ void TestSpinEdit::stepping()
         break;
     case Step::WheelUp:
     case Step::WheelDown: {
+        // The wheel steps a focused field only.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        spin.setFocus();
+        QVERIFY(spin.hasFocus());
         const QPoint at = spin.rect().center();
         const QPoint delta(0, step == Step::WheelUp ? 120 : -120);
         QWheelEvent wheel(at, spin.mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
@@ -380,6 +410,54 @@ void TestSpinEdit::stepping()
     }
     QCOMPARE(f.text(), after);
     QCOMPARE(f.seen, before == after ? QStringList() : QStringList{after});
+}
+
+void TestSpinEdit::wheel_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QStringList>("seen");
+
+    QTest::newRow("without focus, up") << false << QList<int>{120} << QStringList{};
+    QTest::newRow("without focus, down") << false << QList<int>{-120} << QStringList{};
+    QTest::newRow("without focus, several notches")
+        << false << QList<int>{120, 120, 120} << QStringList{};
+    QTest::newRow("with focus, up") << true << QList<int>{120} << QStringList{"4"};
+    QTest::newRow("with focus, down") << true << QList<int>{-120} << QStringList{"2"};
+    QTest::newRow("with focus, two notches")
+        << true << QList<int>{120, 120} << QStringList{"4", "5"};
+    QTest::newRow("with focus, two half notches") << true << QList<int>{60, 60} << QStringList{"4"};
+}
+
+void TestSpinEdit::wheel()
+{
+    QFETCH(bool, focused);
+    QFETCH(QList<int>, deltas);
+    QFETCH(QStringList, seen);
+
+    Fixture f;
+    f.first.initialise(-15, 15, 3);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    (focused ? static_cast<QWidget &>(f.first) : f.second).setFocus();
+    int reachedParent = 0;
+    EventRecorder recorder(&f.window, QEvent::Wheel, &reachedParent);
+
+    // Delivered like a real wheel: to the editor under the pointer, spontaneous, so that Qt's
+    // focus-on-wheel and the passing on to the parents take part.
+    QLineEdit *editor = f.edit();
+    const QPoint at = editor->rect().center();
+    for (const int delta : deltas) {
+        QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(editor, &wheel);
+    }
+    QCOMPARE(f.seen, seen);
+    QCOMPARE(f.text(), seen.isEmpty() ? QStringLiteral("3") : seen.last());
+    QCOMPARE(f.first.hasFocus(), focused);
+    // An unused wheel goes on to the window, where a scrolling parent would take it.
+    QCOMPARE(reachedParent, focused ? 0 : int(deltas.size()));
 }
 
 void TestSpinEdit::focusOut_data()
