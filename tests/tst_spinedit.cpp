@@ -1,14 +1,20 @@
-// The spin edit's reading, setting, typing, stepping, wheel and focus rules, and the button
-// glyphs.
+// The spin edit's reading, setting, typing, stepping, wheel and focus rules, its German context
+// menu, and the button glyphs.
+#include "ui/application.h"
 #include "ui/glyphs.h"
 #include "ui/spinedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <limits>
@@ -118,6 +124,9 @@ private slots:
     void wheel();
     void focusOut_data();
     void focusOut();
+    void contextMenuIsGerman();
+    void dialogButtonsAreGerman_data();
+    void dialogButtonsAreGerman();
     void fitsTheWindowGeometry();
     void glyphs_data();
     void glyphs();
@@ -578,5 +587,87 @@ void TestSpinEdit::glyphs()
     }
 }
 
-QTEST_MAIN(TestSpinEdit)
+void TestSpinEdit::contextMenuIsGerman()
+{
+    Fixture f;
+    f.first.initialise(-15, 15, 3);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.first.setFocus();
+
+    // QMenu::exec() runs its own loop; the timer reads the menu from inside it and closes it.
+    QStringList texts;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        menu->close();
+    });
+    // A right click as the window system reports it: to the editor under the pointer.
+    QLineEdit *editor = f.edit();
+    const QPoint at = editor->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(editor, &event);
+    QVERIFY(shown);
+
+    QStringList labels;
+    QStringList shortcuts;
+    for (const QString &text : texts) {
+        labels << text.section(QLatin1Char('\t'), 0, 0);
+        const QString shortcut = text.section(QLatin1Char('\t'), 1);
+        if (!shortcut.isEmpty())
+            shortcuts << shortcut;
+    }
+    const QStringList german = {
+        QStringLiteral("&Rückgängig"),      QStringLiteral("Wieder&herstellen"),
+        QStringLiteral("&Ausschneiden"),    QStringLiteral("&Kopieren"),
+        QStringLiteral("Einf&ügen"),        QStringLiteral("Löschen"),
+        QStringLiteral("&Alles auswählen"), QStringLiteral("&Inkrementieren"),
+        QStringLiteral("&Dekrementieren")};
+    QCOMPARE(labels, german);
+    // The key names beside the entries are German too.
+    QVERIFY(!shortcuts.isEmpty());
+    for (const QString &shortcut : shortcuts) {
+        QVERIFY2(shortcut.startsWith(QStringLiteral("Strg+")) &&
+                     !shortcut.contains(QStringLiteral("Shift")),
+                 qPrintable(shortcut));
+    }
+}
+
+void TestSpinEdit::dialogButtonsAreGerman_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("cancel") << QMessageBox::Cancel << QStringLiteral("Abbrechen");
+    QTest::newRow("yes") << QMessageBox::Yes << QStringLiteral("&Ja");
+    QTest::newRow("no") << QMessageBox::No << QStringLiteral("&Nein");
+    QTest::newRow("close") << QMessageBox::Close << QStringLiteral("Schließen");
+    QTest::newRow("save") << QMessageBox::Save << QStringLiteral("Speichern");
+    QTest::newRow("ok, the same in German") << QMessageBox::Ok << QStringLiteral("OK");
+}
+
+void TestSpinEdit::dialogButtonsAreGerman()
+{
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(QString, text);
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kantora"), QStringLiteral("x"), button);
+    QCOMPARE(box.button(button)->text(), text);
+}
+
+// The program's application object, so that its German Qt texts are in place.
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestSpinEdit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_spinedit.moc"
