@@ -1,13 +1,20 @@
-// The spin edit's reading, setting, typing, stepping and focus rules, and the button glyphs.
+// The spin edit's reading, setting, typing, stepping, wheel and focus rules, its German context
+// menu, and the button glyphs.
+#include "ui/application.h"
 #include "ui/glyphs.h"
 #include "ui/spinedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <limits>
@@ -60,6 +67,28 @@ public:
     QStringList seen;
 };
 
+// Counts the events of one type that reach a widget.
+class EventRecorder : public QObject
+{
+public:
+    EventRecorder(QWidget *widget, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 // Types text one character at a time, as a keyboard would; QTest::keyClicks() handles ASCII only.
 void typeText(QWidget *widget, const QString &text)
 {
@@ -91,8 +120,13 @@ private slots:
     void clipboardAndUndo();
     void stepping_data();
     void stepping();
+    void wheel_data();
+    void wheel();
     void focusOut_data();
     void focusOut();
+    void contextMenuIsGerman();
+    void dialogButtonsAreGerman_data();
+    void dialogButtonsAreGerman();
     void fitsTheWindowGeometry();
     void glyphs_data();
     void glyphs();
@@ -370,6 +404,11 @@ void TestSpinEdit::stepping()
         break;
     case Step::WheelUp:
     case Step::WheelDown: {
+        // The wheel steps a focused field only.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        spin.setFocus();
+        QVERIFY(spin.hasFocus());
         const QPoint at = spin.rect().center();
         const QPoint delta(0, step == Step::WheelUp ? 120 : -120);
         QWheelEvent wheel(at, spin.mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
@@ -380,6 +419,54 @@ void TestSpinEdit::stepping()
     }
     QCOMPARE(f.text(), after);
     QCOMPARE(f.seen, before == after ? QStringList() : QStringList{after});
+}
+
+void TestSpinEdit::wheel_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QStringList>("seen");
+
+    QTest::newRow("without focus, up") << false << QList<int>{120} << QStringList{};
+    QTest::newRow("without focus, down") << false << QList<int>{-120} << QStringList{};
+    QTest::newRow("without focus, several notches")
+        << false << QList<int>{120, 120, 120} << QStringList{};
+    QTest::newRow("with focus, up") << true << QList<int>{120} << QStringList{"4"};
+    QTest::newRow("with focus, down") << true << QList<int>{-120} << QStringList{"2"};
+    QTest::newRow("with focus, two notches")
+        << true << QList<int>{120, 120} << QStringList{"4", "5"};
+    QTest::newRow("with focus, two half notches") << true << QList<int>{60, 60} << QStringList{"4"};
+}
+
+void TestSpinEdit::wheel()
+{
+    QFETCH(bool, focused);
+    QFETCH(QList<int>, deltas);
+    QFETCH(QStringList, seen);
+
+    Fixture f;
+    f.first.initialise(-15, 15, 3);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    (focused ? static_cast<QWidget &>(f.first) : f.second).setFocus();
+    int reachedParent = 0;
+    EventRecorder recorder(&f.window, QEvent::Wheel, &reachedParent);
+
+    // Delivered like a real wheel: to the editor under the pointer, spontaneous, so that Qt's
+    // focus-on-wheel and the passing on to the parents take part.
+    QLineEdit *editor = f.edit();
+    const QPoint at = editor->rect().center();
+    for (const int delta : deltas) {
+        QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(editor, &wheel);
+    }
+    QCOMPARE(f.seen, seen);
+    QCOMPARE(f.text(), seen.isEmpty() ? QStringLiteral("3") : seen.last());
+    QCOMPARE(f.first.hasFocus(), focused);
+    // An unused wheel goes on to the window, where a scrolling parent would take it.
+    QCOMPARE(reachedParent, focused ? 0 : int(deltas.size()));
 }
 
 void TestSpinEdit::focusOut_data()
@@ -500,5 +587,87 @@ void TestSpinEdit::glyphs()
     }
 }
 
-QTEST_MAIN(TestSpinEdit)
+void TestSpinEdit::contextMenuIsGerman()
+{
+    Fixture f;
+    f.first.initialise(-15, 15, 3);
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.first.setFocus();
+
+    // QMenu::exec() runs its own loop; the timer reads the menu from inside it and closes it.
+    QStringList texts;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        menu->close();
+    });
+    // A right click as the window system reports it: to the editor under the pointer.
+    QLineEdit *editor = f.edit();
+    const QPoint at = editor->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(editor, &event);
+    QVERIFY(shown);
+
+    QStringList labels;
+    QStringList shortcuts;
+    for (const QString &text : texts) {
+        labels << text.section(QLatin1Char('\t'), 0, 0);
+        const QString shortcut = text.section(QLatin1Char('\t'), 1);
+        if (!shortcut.isEmpty())
+            shortcuts << shortcut;
+    }
+    const QStringList german = {
+        QStringLiteral("&Rückgängig"),      QStringLiteral("Wieder&herstellen"),
+        QStringLiteral("&Ausschneiden"),    QStringLiteral("&Kopieren"),
+        QStringLiteral("Einf&ügen"),        QStringLiteral("Löschen"),
+        QStringLiteral("&Alles auswählen"), QStringLiteral("&Inkrementieren"),
+        QStringLiteral("&Dekrementieren")};
+    QCOMPARE(labels, german);
+    // The key names beside the entries are German too.
+    QVERIFY(!shortcuts.isEmpty());
+    for (const QString &shortcut : shortcuts) {
+        QVERIFY2(shortcut.startsWith(QStringLiteral("Strg+")) &&
+                     !shortcut.contains(QStringLiteral("Shift")),
+                 qPrintable(shortcut));
+    }
+}
+
+void TestSpinEdit::dialogButtonsAreGerman_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("cancel") << QMessageBox::Cancel << QStringLiteral("Abbrechen");
+    QTest::newRow("yes") << QMessageBox::Yes << QStringLiteral("&Ja");
+    QTest::newRow("no") << QMessageBox::No << QStringLiteral("&Nein");
+    QTest::newRow("close") << QMessageBox::Close << QStringLiteral("Schließen");
+    QTest::newRow("save") << QMessageBox::Save << QStringLiteral("Speichern");
+    QTest::newRow("ok, the same in German") << QMessageBox::Ok << QStringLiteral("OK");
+}
+
+void TestSpinEdit::dialogButtonsAreGerman()
+{
+    QFETCH(QMessageBox::StandardButton, button);
+    QFETCH(QString, text);
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Kantora"), QStringLiteral("x"), button);
+    QCOMPARE(box.button(button)->text(), text);
+}
+
+// The program's application object, so that its German Qt texts are in place.
+int main(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    TestSpinEdit test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_spinedit.moc"

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
@@ -16,6 +17,9 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     font.setPixelSize(12);
     setFont(font);
     setWindowIcon(QIcon(QStringLiteral(":/icons/kantora.png")));
+    if (m_qtTexts.load(QStringLiteral("qtbase_de"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 
 // The application object. An exception that leaves any event handler is shown in a message box
-// with an error icon, its message and the caption "Kantora", and the event loop goes on.
+// with an error icon, its message and the caption "Kantora", and the event loop goes on. Qt's own
+// texts (context menus, dialog buttons, key names) are German whatever the user's locale, as far
+// as the system has Qt's German translation; without it they stay English.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -17,6 +20,9 @@ public:
     // The default error handler.
     static void showException(const std::exception &error);
     static void showMessage(const QString &message);
+
+private:
+    QTranslator m_qtTexts;
 };
 
 // Runs one handler; an exception leaving it goes to the default error handler instead of

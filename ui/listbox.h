@@ -2,9 +2,18 @@
 
 #include <QListWidget>
 
-// The list of solids. entryChosen() fires when the user selects an entry with the mouse (also
-// the one already selected) or moves the selection with the keyboard; selecting from the
-// program fires nothing.
+// The list of solids. Exactly one entry is selected at all times, and it is the current one;
+// entryChosen() tells the window to show it. It fires
+//  - when a left press lands on an entry other than the selected one;
+//  - while the left button is held, each time the pointer reaches another entry: the highlight
+//    follows the pointer and every entry it reaches is chosen at once, so the picture never lags
+//    behind the highlight and the release adds nothing;
+//  - when a left click (press and release, with or without modifiers) hits the selected entry,
+//    which chooses it again; a double click counts as one click;
+//  - when a key moves the selection: arrows, Home/End, PageUp/PageDown, typing the start of a
+//    name.
+// Right and middle buttons change nothing, no modifier deselects, and empty space selects
+// nothing. Selecting from the program fires nothing.
 class ListBox : public QListWidget
 {
     Q_OBJECT
@@ -20,10 +29,19 @@ signals:
     void entryChosen();
 
 protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    bool m_pressedOnCurrent = false;
+    template <typename Handler> bool reportChoice(Handler &&handler);
+
+    bool m_inEvent = false;
+    // The row of a left press on the selected entry, until the gesture moves the selection.
+    int m_pressedOnSelected = -1;
+    bool m_clickedSelected = false;
 };

@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
@@ -41,6 +42,8 @@ bool isAcceptedCharacter(QChar c)
 SpinEdit::SpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     lineEdit()->setText(QStringLiteral("0"));
+    // Scrolling over the control column must not change a value, or focus a field, by accident.
+    setFocusPolicy(Qt::StrongFocus);
     // Every text change counts, whoever makes it: typing, paste, undo, stepping, the program.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (!m_silent)
@@ -140,4 +143,13 @@ void SpinEdit::focusOutEvent(QFocusEvent *event)
     if (clamped(current) != current)
         setValue(current);
     QAbstractSpinBox::focusOutEvent(event);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QAbstractSpinBox::wheelEvent(event);
 }

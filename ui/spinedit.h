@@ -13,6 +13,8 @@
 //  5. Typing accepts digits, '+', '-', the decimal separators and editing keys; any other
 //     character, Enter included, is refused with a beep. Pasted text is taken as it is.
 //  6. Losing the keyboard focus with a value outside the range sets the clamped value.
+//  7. The mouse wheel steps only a field that has the keyboard focus, and never gives it the
+//     focus; otherwise the wheel goes on to the parent.
 class SpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT
@@ -39,6 +41,7 @@ protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // value clamped into the range, or unchanged when the bounds are equal
