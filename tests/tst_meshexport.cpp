@@ -1,15 +1,31 @@
 // The exported model's surface: closed, wound outwards, with the true volume of the solid and
-// its pyramids whatever the height, orientation, zoom and scale.
+// its pyramids whatever the height, orientation, zoom and scale; and file writing that never
+// leaves a partial file.
 #include "catalogue/offeredsolids.h"
 #include "export/mesh.h"
+#include "export/savefile.h"
 #include "modelfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +177,120 @@ const CatalogueSolid &catalogueSolid(int id)
     return known[id] = solid;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+// --- failing on purpose: another user, a tiny disk ---
+
+// Where a write attempt runs: here; in a child that dropped root's rights (root ignores
+// permission bits); or in a child with a 16 KiB disk of its own, a tmpfs in a private user and
+// mount namespace, which needs no root.
+enum class Isolation { None, Nobody, SmallDisk };
+
+bool writeText(const char *path, const std::string &text)
+{
+    const int fd = open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    close(fd);
+    return ok;
+}
+
+// nullptr on success, otherwise what failed.
+const char *isolate(Isolation isolation, const QByteArray &diskFolder)
+{
+    if (isolation == Isolation::Nobody) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            return "dropping root's rights";
+        return nullptr;
+    }
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return "a private user and mount namespace";
+    if (!writeText("/proc/self/setgroups", "deny") ||
+        !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+        return "the namespace's id maps";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "private mounts";
+    if (mount("kantora-test", diskFolder.constData(), "tmpfs", 0, "size=16k,mode=0777") != 0)
+        return "a 16 KiB tmpfs";
+    return nullptr;
+}
+
+// Runs work in a forked child and returns what it returned, or "SKIP: ..." when the child could
+// not be isolated as asked.
+QString runIsolated(Isolation isolation, const QString &diskFolder,
+                    const std::function<QString()> &work)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return QStringLiteral("SKIP: no pipe");
+    const QByteArray folder = QFile::encodeName(diskFolder);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return QStringLiteral("SKIP: no fork");
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(60);
+        const char *failed = isolate(isolation, folder);
+        const QString result =
+            failed ? QStringLiteral("SKIP: %1 is not available here (%2)")
+                         .arg(QString::fromLatin1(failed), QString::fromLocal8Bit(strerror(errno)))
+                   : work();
+        const QByteArray bytes = result.toUtf8();
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    QByteArray bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child ended with status %1").arg(status);
+    return QString::fromUtf8(bytes);
+}
+
+QString listing(const QString &folder)
+{
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                   QDir::Name)
+        .join(QLatin1Char(','));
+}
+
+QString contentOf(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("<keine Datei>");
+    return QString::fromLatin1(readAll(path));
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QByteArray OldContent = "alter Inhalt";
+
 } // namespace
 
 class TestMeshExport : public QObject
@@ -173,6 +303,9 @@ private slots:
     void surface();
     void textbookVolumes_data();
     void textbookVolumes();
+    void writeFailures_data();
+    void writeFailures();
+    void replacesCompletely();
 
 private:
     PolyState &build(int id, int percent, double a = 0, double b = 0, double c = 0)
@@ -306,6 +439,175 @@ void TestMeshExport::textbookVolumes()
     QCOMPARE(int(fans.triangles.size()), solid.triangles - 2 * solid.faces);
     QVERIFY(std::abs(enclosedVolume(fans.vertices, cornersOf(fans)) - 27 * textbook) <=
             27 * rounding * textbook);
+}
+
+enum class Setup {
+    MissingFolder,
+    ThroughFile,
+    TargetIsFolder,
+    LockedFolder,
+    LockedFolderWithFile,
+    ReadOnlyFile,
+    FullDisk,
+    FullDiskSmallFile,
+    ReadOnlyDisk,
+    WriterFails,
+};
+
+void TestMeshExport::writeFailures_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("existing");
+    const QString folder = QStringLiteral("der Ordner existiert nicht.");
+    const QString rights = QStringLiteral("keine Berechtigung.");
+    const QString full = QStringLiteral("kein Platz auf dem Datenträger.");
+    QTest::newRow("missing folder") << int(Setup::MissingFolder) << folder << false;
+    QTest::newRow("path through a file") << int(Setup::ThroughFile) << folder << false;
+    QTest::newRow("name of a folder")
+        << int(Setup::TargetIsFolder)
+        << QStringLiteral("unter diesem Namen gibt es schon einen Ordner.") << false;
+    QTest::newRow("folder not writable") << int(Setup::LockedFolder) << rights << false;
+    QTest::newRow("folder not writable, file there")
+        << int(Setup::LockedFolderWithFile) << rights << true;
+    QTest::newRow("read-only file") << int(Setup::ReadOnlyFile) << rights << true;
+    QTest::newRow("disk full") << int(Setup::FullDisk) << full << true;
+    QTest::newRow("disk full, small file") << int(Setup::FullDiskSmallFile) << full << true;
+    QTest::newRow("read-only disk")
+        << int(Setup::ReadOnlyDisk) << QStringLiteral("der Datenträger ist schreibgeschützt.")
+        << true;
+    QTest::newRow("writer fails") << int(Setup::WriterFails)
+                                  << QStringLiteral("die Daten konnten nicht erzeugt werden.")
+                                  << true;
+}
+
+// A write that fails says why in German, leaves an existing file as it was and leaves nothing
+// behind in the folder.
+void TestMeshExport::writeFailures()
+{
+    QFETCH(int, setup);
+    QFETCH(QString, reason);
+    QFETCH(bool, existing);
+    QTemporaryDir temp;
+    // Another user must reach the folders below.
+    QVERIFY(QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther));
+    QString folder = temp.path();
+    Isolation isolation = Isolation::None;
+    const QFileDevice::Permissions readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    switch (Setup(setup)) {
+    case Setup::MissingFolder:
+        folder = temp.filePath("fehlt");
+        break;
+    case Setup::ThroughFile:
+        QVERIFY(writeFile(temp.filePath("datei.txt"), "x"));
+        folder = temp.filePath("datei.txt");
+        break;
+    case Setup::TargetIsFolder:
+        QVERIFY(QDir(folder).mkdir("modell.stl"));
+        break;
+    case Setup::LockedFolder:
+    case Setup::LockedFolderWithFile:
+        folder = temp.filePath("gesperrt");
+        QVERIFY(QDir().mkdir(folder));
+        if (existing) {
+            QVERIFY(writeFile(folder + "/modell.stl", OldContent));
+            QVERIFY(
+                QFile::setPermissions(folder + "/modell.stl", QFileDevice::Permissions(0x6666)));
+        }
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        isolation = Isolation::Nobody;
+        break;
+    case Setup::ReadOnlyFile:
+        folder = temp.filePath("offen");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        QVERIFY(writeFile(folder + "/modell.stl", OldContent));
+        QVERIFY(QFile::setPermissions(folder + "/modell.stl", QFile::ReadOwner | QFile::ReadOther));
+        isolation = Isolation::Nobody;
+        break;
+    case Setup::FullDisk:
+    case Setup::FullDiskSmallFile:
+    case Setup::ReadOnlyDisk:
+        folder = temp.filePath("platte");
+        QVERIFY(QDir().mkdir(folder));
+        isolation = Isolation::SmallDisk;
+        break;
+    case Setup::WriterFails:
+        QVERIFY(writeFile(folder + "/modell.stl", OldContent));
+        break;
+    }
+    const QString path = folder + "/modell.stl";
+    if (isolation == Isolation::Nobody && geteuid() != 0)
+        isolation = Isolation::None; // the permission bits hold for this user already
+
+    const auto attempt = [&]() -> QString {
+        // On the private disk the files are made once it is mounted.
+        if (isolation == Isolation::SmallDisk) {
+            if (!writeFile(path, OldContent))
+                return QStringLiteral("SKIP: cannot write on the private disk");
+            if (Setup(setup) == Setup::FullDiskSmallFile) {
+                QFile filler(folder + "/fueller");
+                filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+                const QByteArray page(4096, 'f');
+                while (filler.write(page) > 0) {
+                }
+            }
+            if (Setup(setup) == Setup::ReadOnlyDisk &&
+                mount(nullptr, QFile::encodeName(folder).constData(), nullptr,
+                      MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return QStringLiteral("SKIP: cannot make the private disk read-only");
+        }
+        const QString before = listing(folder);
+        QString error;
+        if (Setup(setup) == Setup::WriterFails) {
+            error = SaveFile(path, [](QIODevice &device) {
+                device.write(QByteArray(5000, 'n'));
+                return false;
+            });
+        } else {
+            const qsizetype size = Setup(setup) == Setup::FullDiskSmallFile ? 100 : 64 * 1024;
+            error = SaveFile(path, QByteArray(size, 'n'));
+        }
+        return QStringList{error, contentOf(path), listing(folder), before}.join('\n');
+    };
+    const QString outcome =
+        isolation == Isolation::None ? attempt() : runIsolated(isolation, folder, attempt);
+    if (outcome.startsWith(QLatin1String("SKIP: ")))
+        QSKIP(qPrintable(outcome.mid(6)));
+    const QStringList seen = outcome.split('\n');
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen[0], QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
+                          .arg(QDir::toNativeSeparators(path), reason));
+    QCOMPARE(seen[1], existing ? QString::fromLatin1(OldContent) : QStringLiteral("<keine Datei>"));
+    QCOMPARE(seen[2], seen[3]); // nothing left behind, nothing taken away
+
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)); // so the folder can go
+}
+
+// On success the old file is gone entirely: a shorter new content leaves no tail of the old one,
+// and no temporary file stays beside it.
+void TestMeshExport::replacesCompletely()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("modell.stl");
+    QVERIFY(writeFile(path, QByteArray(10000, 'a')));
+    QCOMPARE(SaveFile(path, QByteArray("neu")), QString());
+    QCOMPARE(readAll(path), QByteArray("neu"));
+    QCOMPARE(listing(dir.path()), QStringLiteral("modell.stl"));
+
+    // Through a writer, as a picture is saved.
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(qRgb(10, 20, 30));
+    image.setPixel(2, 1, qRgb(200, 100, 0));
+    const QString png = dir.filePath("bild.png");
+    QVERIFY(writeFile(png, QByteArray(100000, 'a')));
+    QCOMPARE(SaveFile(png, [&image](QIODevice &device) { return image.save(&device, "PNG"); }),
+             QString());
+    QCOMPARE(QImage(png).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(listing(dir.path()), QStringLiteral("bild.png,modell.stl"));
 }
 
 QTEST_GUILESS_MAIN(TestMeshExport)
