@@ -1,0 +1,245 @@
+#include "export/modelformats.h"
+
+#include "catalogue/offeredsolids.h"
+#include "export/savefile.h"
+#include "render/palette.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr int ColourCount = 18;
+
+// QByteArray::number ignores the locale; the shortest form reads back as the same double.
+void appendNumber(QByteArray &out, double value)
+{
+    out += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void appendPoint(QByteArray &out, const Vec3 &p)
+{
+    appendNumber(out, p.x);
+    out += ' ';
+    appendNumber(out, p.y);
+    out += ' ';
+    appendNumber(out, p.z);
+}
+
+int paletteIndex(int color)
+{
+    return std::clamp(color, 1, ColourCount);
+}
+
+// Palette entries are $BBGGRR.
+int red(int color)
+{
+    return int(Palette[std::size_t(paletteIndex(color))] & 0xFF);
+}
+int green(int color)
+{
+    return int((Palette[std::size_t(paletteIndex(color))] >> 8) & 0xFF);
+}
+int blue(int color)
+{
+    return int((Palette[std::size_t(paletteIndex(color))] >> 16) & 0xFF);
+}
+
+QByteArray materialName(int color)
+{
+    return "Farbe" + QByteArray::number(paletteIndex(color)).rightJustified(2, '0');
+}
+
+Vec3 difference(const Vec3 &a, const Vec3 &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+QString solidName(int id)
+{
+    for (const OfferedSolid &solid : OfferedSolids) {
+        if (solid.id == id)
+            return QString::fromUtf8(solid.name);
+    }
+    return QStringLiteral("Körper %1").arg(id);
+}
+
+double largestCoordinate(const Mesh &mesh)
+{
+    double largest = 0.0;
+    for (const Vec3 &v : mesh.vertices)
+        largest = std::max({largest, std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    return largest;
+}
+
+} // namespace
+
+std::optional<ModelFormat> ModelFormatFromSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("off"))
+        return ModelFormat::Off;
+    if (suffix == QLatin1String("obj"))
+        return ModelFormat::Obj;
+    if (suffix == QLatin1String("stl"))
+        return ModelFormat::Stl;
+    return std::nullopt;
+}
+
+QByteArray OffText(const Mesh &mesh)
+{
+    QByteArray out;
+    out.reserve(int(64 * (mesh.vertices.size() + mesh.triangles.size())));
+    out += "OFF\n";
+    out += QByteArray::number(qsizetype(mesh.vertices.size())) + ' ' +
+           QByteArray::number(qsizetype(mesh.triangles.size())) + " 0\n";
+    for (const Vec3 &v : mesh.vertices) {
+        appendPoint(out, v);
+        out += '\n';
+    }
+    for (const MeshTriangle &t : mesh.triangles) {
+        out += "3 " + QByteArray::number(t.corners[0]) + ' ' + QByteArray::number(t.corners[1]) +
+               ' ' + QByteArray::number(t.corners[2]) + ' ' + QByteArray::number(red(t.color)) +
+               ' ' + QByteArray::number(green(t.color)) + ' ' + QByteArray::number(blue(t.color)) +
+               '\n';
+    }
+    return out;
+}
+
+QByteArray ObjText(const Mesh &mesh, const QString &materialFileName, const QString &title)
+{
+    QByteArray out;
+    out.reserve(int(64 * (mesh.vertices.size() + mesh.triangles.size())));
+    out += "# " + title.toUtf8() + "\n# y oben, Betrachter auf +z\n";
+    out += "mtllib " + materialFileName.toUtf8() + '\n';
+    for (const Vec3 &v : mesh.vertices) {
+        out += "v ";
+        appendPoint(out, v);
+        out += '\n';
+    }
+    for (int color = 1; color <= ColourCount; ++color) {
+        bool named = false;
+        for (const MeshTriangle &t : mesh.triangles) {
+            if (paletteIndex(t.color) != color)
+                continue;
+            if (!named) {
+                out += "usemtl " + materialName(color) + '\n';
+                named = true;
+            }
+            out += "f " + QByteArray::number(t.corners[0] + 1) + ' ' +
+                   QByteArray::number(t.corners[1] + 1) + ' ' +
+                   QByteArray::number(t.corners[2] + 1) + '\n';
+        }
+    }
+    return out;
+}
+
+QByteArray MaterialText()
+{
+    QByteArray out = "# Kantora: die 18 Flächenfarben\n";
+    for (int color = 1; color <= ColourCount; ++color) {
+        QByteArray rgb;
+        appendNumber(rgb, red(color) / 255.0);
+        rgb += ' ';
+        appendNumber(rgb, green(color) / 255.0);
+        rgb += ' ';
+        appendNumber(rgb, blue(color) / 255.0);
+        // Ambient as diffuse, so a scene lit only by ambient light still shows the colours.
+        out += "\nnewmtl " + materialName(color) + "\nKa " + rgb + "\nKd " + rgb +
+               "\nKs 0 0 0\nd 1\nillum 1\n";
+    }
+    return out;
+}
+
+QByteArray StlBytes(const Mesh &mesh, const QString &title)
+{
+    // Some readers take a header beginning with "solid" for a text file; this one begins with
+    // the program's name. Cut at a character boundary.
+    QByteArray header = title.toUtf8();
+    if (header.size() > 80) {
+        qsizetype cut = 80;
+        while (cut > 0 && (quint8(header[cut]) & 0xC0) == 0x80)
+            --cut;
+        header.truncate(cut);
+    }
+    header = header.leftJustified(80, '\0', true);
+
+    QByteArray out;
+    out.reserve(84 + 50 * qsizetype(mesh.triangles.size()));
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    stream.writeRawData(header.constData(), 80);
+    stream << quint32(mesh.triangles.size());
+    for (const MeshTriangle &t : mesh.triangles) {
+        // The normal of the corners as the file holds them, so that a reader recomputing it
+        // from the floats finds the same.
+        Vec3 p[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 &v = mesh.vertices[std::size_t(t.corners[std::size_t(k)])];
+            p[k] = {double(float(v.x)), double(float(v.y)), double(float(v.z))};
+        }
+        const Vec3 u = difference(p[1], p[0]);
+        const Vec3 w = difference(p[2], p[0]);
+        Vec3 n{u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0.0)
+            n = {n.x / length, n.y / length, n.z / length};
+        stream << float(n.x) << float(n.y) << float(n.z);
+        for (const Vec3 &v : p)
+            stream << float(v.x) << float(v.y) << float(v.z);
+        stream << quint16(0);
+    }
+    return out;
+}
+
+QString MaterialPath(const QString &objPath)
+{
+    const QFileInfo info(objPath);
+    const QString name = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString folder = objPath.left(objPath.size() - info.fileName().size());
+    return folder + name + QStringLiteral(".mtl");
+}
+
+QString ModelTitle(const PolyState &state, double scale)
+{
+    return QStringLiteral("Kantora: %1, Pyramiden %2 %, Maßstab %3")
+        .arg(solidName(state.SelectedId))
+        .arg(std::lround(state.BuildFactor * 100.0))
+        .arg(QString::number(scale, 'g', QLocale::FloatingPointShortest));
+}
+
+QString ExportModel(const PolyState &state, const QString &path, ModelFormat format, double scale)
+{
+    if (state.FaceCount <= 0 || !(state.Zoom > 0.0))
+        return CannotWriteText(path, QStringLiteral("es ist kein Körper geladen."));
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return CannotWriteText(path, QStringLiteral("der Maßstab muss eine positive Zahl sein."));
+    const Mesh mesh = SolidMesh(state, scale);
+    const double largest = largestCoordinate(mesh);
+    if (!std::isfinite(largest) || (format == ModelFormat::Stl && largest > double(FLT_MAX)))
+        return CannotWriteText(path, QStringLiteral("der Maßstab ist zu groß."));
+    const QString title = ModelTitle(state, scale);
+
+    switch (format) {
+    case ModelFormat::Off:
+        return SaveFile(path, OffText(mesh));
+    case ModelFormat::Stl:
+        return SaveFile(path, StlBytes(mesh, title));
+    case ModelFormat::Obj:
+        break;
+    }
+    const QString materialPath = MaterialPath(path);
+    if (QFileInfo(materialPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return CannotWriteText(
+            path, QStringLiteral("die Materialdatei bekäme denselben Namen wie das Modell."));
+    // The materials first: an OBJ file on disk always finds the file it names.
+    const QString error = SaveFile(materialPath, MaterialText());
+    if (!error.isEmpty())
+        return error;
+    return SaveFile(path, ObjText(mesh, QFileInfo(materialPath).fileName(), title));
+}
