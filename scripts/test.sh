@@ -3,7 +3,7 @@
 # again with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # A hanging QtTest would otherwise sit in its debugger-based stack dump.
