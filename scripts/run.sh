@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmarks need Google Benchmark, which only the test set-up installs.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANTORA_BENCH=OFF
 cmake --build build -j"$(nproc)" --target kantora
 exec build/kantora
