@@ -173,8 +173,7 @@ void TestIcons::scalableIconDrawsTheSameTriangles()
     {
         QPainter painter(&drawn);
         painter.setRenderHint(QPainter::Antialiasing);
-        // The PNG is reduced from 1024 pixels: its outlines are a quarter of the SVG's.
-        QPen pen(svg->stroke, svg->strokeWidth / 4);
+        QPen pen(svg->stroke, svg->strokeWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         for (const SvgPolygon &polygon : svg->polygons) {
@@ -186,8 +185,7 @@ void TestIcons::scalableIconDrawsTheSameTriangles()
     }
 
     // Pixel by pixel against the 256-pixel PNG: the same silhouette, and where both are opaque
-    // the same colours, apart from the outlines (one pixel in the SVG, a quarter in the PNG) and
-    // the antialiasing along them.
+    // the same colours, apart from the antialiasing along the edges.
     const QImage png = themeIcon(256);
     int both = 0, either = 0, opaque = 0, far = 0;
     for (int y = 0; y < 256; ++y) {

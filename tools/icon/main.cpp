@@ -134,7 +134,8 @@ bool save(const QImage &image, const QString &path)
     return false;
 }
 
-// The painted triangles at the 256-pixel scale, with the canvas's black one-pixel outline.
+// The triangles of the 256-pixel theme icon in its coordinates, with its outlines: the canvas's
+// black one-pixel pen at four times the size, a quarter of a unit here.
 bool writeSvg(const PolyState &state, const QString &path)
 {
     QFile file(path);
@@ -154,7 +155,7 @@ bool writeSvg(const PolyState &state, const QString &path)
     svg.writeTextElement(QStringLiteral("title"), QStringLiteral("Kantora"));
     svg.writeStartElement(QStringLiteral("g"));
     svg.writeAttribute(QStringLiteral("stroke"), QStringLiteral("#000000"));
-    svg.writeAttribute(QStringLiteral("stroke-width"), QStringLiteral("1"));
+    svg.writeAttribute(QStringLiteral("stroke-width"), QStringLiteral("0.25"));
     svg.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
     for (int index : drawOrder(state)) {
         const FaceText &face = state.Faces[index];
