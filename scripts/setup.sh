@@ -1,15 +1,46 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Kantora needs on Debian 12, when it is missing.
+# Installs on Debian 12 what Kantora needs for one purpose, when it is missing:
+#   scripts/setup.sh run    building and running the program (scripts/run.sh)
+#   scripts/setup.sh test   that, and everything the tests, the benchmarks, the fuzzing and the
+#                           packaging check use (scripts/test.sh)
+# As root it installs with apt-get; otherwise through sudo. Without sudo it names the missing
+# packages and the command to run as root, and fails.
 set -euo pipefail
 
-packages=(
+usage() {
+  echo "usage: scripts/setup.sh run|test" >&2
+  exit 2
+}
+[ $# -eq 1 ] || usage
+
+# Compiler, CMake, Qt and zlib headers, the font the window asks for, Qt's German texts. The X11
+# and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
+run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
-  libbenchmark-dev
-  clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils
-  fonts-dejavu-core locales
+  qt6-base-dev libgl-dev zlib1g-dev
+  fonts-dejavu-core qt6-translations-l10n
 )
+test_packages=(
+  # bench/: Google Benchmark, GNU time for bench/measure_program.sh, python3 for
+  # bench/check_ratios.sh.
+  libbenchmark-dev time python3
+  # scripts/fuzz.sh: clang with libFuzzer and the sanitizer run-time.
+  clang libclang-rt-14-dev
+  # Real-window tests and measurements under Xvfb.
+  xvfb xauth xdotool x11-utils
+  # The catalogue parser is also tested under a German locale.
+  locales
+  # Export tests: mesh checks and an independent SVG renderer.
+  admesh librsvg2-bin
+  # The packaging check: validators, package tools, lintian.
+  desktop-file-utils appstream dpkg-dev lintian file man-db
+)
+
+case "$1" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) usage ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,21 +49,45 @@ for p in "${packages[@]}"; do
   fi
 done
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+# The tests read numbers under de_DE.UTF-8, where the C library takes "," as the decimal point.
+need_locale=false
+if [ "$1" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  need_locale=true
+fi
+
+[ ${#missing[@]} -gt 0 ] || $need_locale || exit 0
+
+# What root has to run, as one line that can be pasted.
+install_command="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+locale_command="sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && (grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen) && locale-gen"
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  what=() todo=()
+  if [ ${#missing[@]} -gt 0 ]; then
+    what+=("missing Debian packages: ${missing[*]}")
+    todo+=("$install_command")
+  fi
+  if $need_locale; then
+    what+=("the de_DE.UTF-8 locale is not generated")
+    todo+=("$locale_command")
+  fi
+  joined_what="$(printf '%s; ' "${what[@]}")"
+  joined_todo="$(printf ' && %s' "${todo[@]}")"
+  echo "setup.sh: ${joined_what%; } and sudo is not available; run as root: ${joined_todo# && }" >&2
+  exit 1
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  as_root apt-get update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" apt-get update
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    "${missing[@]}"
 fi
-
-# The catalogue parser is tested under a German locale, where the C library reads "," as the
-# decimal point.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if $need_locale; then
   echo "Generating the de_DE.UTF-8 locale"
-  as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-  as_root locale-gen
+  "${as_root[@]}" sh -c "$locale_command"
 fi

@@ -3,13 +3,14 @@
 # again with AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # A hanging QtTest would otherwise sit in its debugger-based stack dump.
 export QTEST_DISABLE_STACK_DUMP=1
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ON explicitly: build/ may come from scripts/run.sh, which leaves the benchmarks out.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKANTORA_BENCH=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

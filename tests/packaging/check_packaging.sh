@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder into a temporary folder and checks it as a user's
+# system would see it: the file list and modes, the control fields and the dependencies found by
+# dpkg-shlibdeps, the menu entry and the AppStream metadata as shipped, the icons, the manual
+# page and the changelog, and lintian.
+#   check_packaging.sh <cpack> <build-dir> <version>
+set -euo pipefail
+
+cpack="${1:?usage: check_packaging.sh <cpack> <build-dir> <version>}"
+build="$(cd "${2:?}" && pwd)"
+version="${3:?}"
+sizes=(16 22 24 32 48 64 128 256 512)
+appstream_id=org.example.kantora
+
+for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian \
+    desktop-file-validate appstreamcli lexgrog file; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (scripts/setup.sh test installs it)"
+        exit 77
+    fi
+done
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+ok() { echo "ok: $*"; }
+
+work="$(mktemp -d /tmp/kantora-packaging.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+    cat "$work/cpack.log" >&2
+    echo "FAIL: cpack could not build the package" >&2
+    exit 1
+fi
+deb="$work/out/kantora_${version}_$(dpkg --print-architecture).deb"
+if [ ! -f "$deb" ]; then
+    cat "$work/cpack.log" >&2
+    ls "$work/out" >&2
+    echo "FAIL: cpack did not write ${deb##*/}" >&2
+    exit 1
+fi
+echo "package ${deb##*/}, $(stat -c %s "$deb") bytes"
+
+# --- Control fields ---------------------------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = kantora ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+case "$(field Section)" in science | graphics) ;; *) fail "Section is '$(field Section)'" ;; esac
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)'"
+[ -n "$(field Description)" ] || fail "no Description"
+depends="$(field Depends)"
+echo "Depends: $depends"
+# From dpkg-shlibdeps: the libraries the binary links, with versions; and the two run-time
+# packages no library reveals.
+for package in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libc6; do
+    [[ ", $depends," =~ ,\ $package\ \(\>=\ [^\)]+\), ]] ||
+        fail "Depends lacks a versioned $package (dpkg-shlibdeps did not run?)"
+done
+for package in fonts-dejavu-core qt6-translations-l10n; do
+    [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package"
+done
+[ "$failures" -eq 0 ] && ok "control fields and dependencies"
+
+# --- File list --------------------------------------------------------------------------------
+dpkg-deb -c "$deb" >"$work/contents"
+# mode owner path, with the leading "./" dropped.
+awk '{ p = $6; sub(/^\.\//, "", p); print $1, $2, p }' "$work/contents" >"$work/list"
+expect() {
+    local mode=$1 path=$2
+    grep -qxF -- "$mode root/root $path" "$work/list" || fail "the package lacks $path with mode $mode"
+}
+before=$failures
+expect -rwxr-xr-x usr/bin/kantora
+expect -rw-r--r-- usr/share/applications/kantora.desktop
+for size in "${sizes[@]}"; do
+    expect -rw-r--r-- "usr/share/icons/hicolor/${size}x$size/apps/kantora.png"
+done
+expect -rw-r--r-- usr/share/icons/hicolor/scalable/apps/kantora.svg
+expect -rw-r--r-- "usr/share/metainfo/$appstream_id.metainfo.xml"
+expect -rw-r--r-- usr/share/man/man1/kantora.1.gz
+expect -rw-r--r-- usr/share/doc/kantora/copyright
+expect -rw-r--r-- usr/share/doc/kantora/changelog.gz
+awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory", $3, "has mode", $1 }' \
+    "$work/list" | grep . >&2 && fail "directories that are not 0755"
+grep -v ' root/root ' "$work/list" | grep . >&2 && fail "files not owned by root"
+[ "$failures" -eq "$before" ] && ok "file list: binary, menu entry, $((${#sizes[@]} + 1)) icons, metainfo, manual page, copyright, changelog"
+
+# --- The files as shipped ---------------------------------------------------------------------
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+share="$root/usr/share"
+
+before=$failures
+desktop="$share/applications/kantora.desktop"
+if ! desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || grep -qE 'error|warning' "$work/dfv"; then
+    cat "$work/dfv" >&2
+    fail "desktop-file-validate"
+fi
+exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+[ -x "$root/usr/bin/$exec_name" ] || fail "the menu entry starts '$exec_name', which the package lacks"
+icon_name="$(sed -n 's/^Icon=//p' "$desktop")"
+[ -f "$share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "the menu entry's icon '$icon_name' is not in the package"
+[ "$failures" -eq "$before" ] && ok "desktop-file-validate; the entry's command and icon are in the package"
+
+before=$failures
+metainfo="$share/metainfo/$appstream_id.metainfo.xml"
+if ! appstreamcli validate --no-net --strict "$metainfo" >"$work/asv" 2>&1; then
+    cat "$work/asv" >&2
+    fail "appstreamcli validate --no-net --strict"
+fi
+grep -qF "<launchable type=\"desktop-id\">kantora.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch kantora.desktop"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+[ "$failures" -eq "$before" ] && ok "appstreamcli validate --no-net --strict; launchable and release $version"
+
+before=$failures
+for size in "${sizes[@]}"; do
+    png="$share/icons/hicolor/${size}x$size/apps/kantora.png"
+    file -b "$png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
+        fail "${size}x$size icon: $(file -b "$png")"
+done
+svg="$share/icons/hicolor/scalable/apps/kantora.svg"
+if ! grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || ! grep -q '<polygon ' "$svg"; then
+    fail "the scalable icon holds no SVG polygons"
+fi
+[ "$failures" -eq "$before" ] && ok "icon sizes match their folders; the scalable icon is SVG"
+
+before=$failures
+man="$share/man/man1/kantora.1.gz"
+lexgrog "$man" | grep -q ': "kantora - ' || fail "lexgrog finds no NAME line: $(lexgrog "$man" 2>&1)"
+grep -qF ".TH KANTORA 1 " <(zcat "$man") || fail "the manual page has no .TH KANTORA 1"
+grep -qF "Kantora $version" <(zcat "$man") || fail "the manual page does not name version $version"
+zcat "$share/doc/kantora/changelog.gz" >"$work/changelog"
+changelog_version="$(dpkg-parsechangelog -l "$work/changelog" -S Version)" || true
+[ "$changelog_version" = "$version" ] || fail "the newest changelog entry is '$changelog_version'"
+[ "$failures" -eq "$before" ] && ok "manual page (lexgrog) and changelog"
+
+# Warnings fail too: there are none today, and a new one should be looked at.
+if lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \
+    >"$work/lintian" 2>&1; then
+    ok "lintian: no errors, no warnings"
+else
+    fail "lintian"
+fi
+grep -v 'running with root privileges' "$work/lintian" || true
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all packaging checks passed"
