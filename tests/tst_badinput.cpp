@@ -501,6 +501,11 @@ void TestBadInput::damagedCatalogue_data()
     QTest::newRow("negative vertex count")
         << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
         << refused("-1 Ecken passen nicht in die Tabellen") << QString();
+    f = f4006;
+    f[1] = "2147483647";
+    QTest::newRow("face count INT_MAX")
+        << packed1 << zlibCompress(catalogueText({f1, f})) << true << true
+        << refused("2147483647 Flächen passen nicht in die Tabellen") << QString();
     v = {"[4006]", "120"};
     for (int i = 0; i < 120; ++i)
         v.append(v4006[2 + i % 60]);

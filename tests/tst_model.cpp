@@ -449,6 +449,10 @@ void TestModel::refusedSolids_data()
     QTest::newRow("negative face count")
         << triangle << QByteArray("[9]\r\n-1\r\n[#]\r\n")
         << QString::fromUtf8("Körper 9: -1 Flächen passen nicht in die Tabellen");
+    // Vertices plus faces would pass INT_MAX; the guard must not wrap round into a pass.
+    QTest::newRow("face count INT_MAX")
+        << triangle << QByteArray("[9]\r\n2147483647\r\n012\r\n[#]\r\n")
+        << QString::fromUtf8("Körper 9: 2147483647 Flächen passen nicht in die Tabellen");
     QByteArray many = "[9]\r\n209\r\n";
     for (int i = 0; i < 209; ++i)
         many += "1 1 1\r\n";
