@@ -2,6 +2,7 @@
 // edits, extreme zooming, extreme drawing-area sizes and damaged catalogues. After each the
 // model is finite, nothing unexpected was reported, and the next action works.
 #include "catalogue/catalogue.h"
+#include "common/error.h"
 #include "model/pyramids.h"
 #include "model/transforms.h"
 #include "render/framebitmap.h"
@@ -450,6 +451,15 @@ void TestBadInput::damagedCatalogue_data()
     QTest::newRow("count line abc")
         << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
         << QStringList{QString::fromUtf8("'abc' ist kein gültiger Integerwert")} << QString();
+
+    // A count line of megabytes: the box quotes only its start.
+    v = v4006;
+    v[1] = QByteArray(5'000'000, '7') + 'x';
+    QTest::newRow("count line of 5 MB")
+        << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
+        << QStringList{QString::fromUtf8("'%1…' ist kein gültiger Integerwert")
+                           .arg(QString(QuoteLimit, u'7'))}
+        << QString();
 
     v = v4006;
     v[1] = "150";
