@@ -10,8 +10,10 @@ struct Turn
     long double cos;
 };
 
-Turn turn(long double radians)
+// An angle in degrees as drehen takes it: converted and turned in extended precision.
+Turn turn(double degrees)
 {
+    const long double radians = degrees * DegreesToRadians;
     return {std::sin(radians), std::cos(radians)};
 }
 
@@ -41,8 +43,10 @@ inline void orient(Vec3 &p, const Turn &xy, const Turn &yz)
 
 void InitialOrientation(PolyState &state)
 {
-    const Turn xy = turn(0.349065850398865915L);
-    const Turn yz = turn(-1.396263401595463662L);
+    // Converted as drehen converts its angles, so that the start orientation is
+    // drehen(20, -80, 0) to the last bit; decimal literals of the radians would be cut short.
+    const Turn xy = turn(20.0);
+    const Turn yz = turn(-80.0);
     for (int i = 0; i < state.VertexCount; ++i)
         orient(state.Vertices[i], xy, yz);
     for (int i = 0; i < state.FaceCount; ++i)
@@ -51,9 +55,9 @@ void InitialOrientation(PolyState &state)
 
 void drehen(PolyState &state, double a, double b, double c)
 {
-    const Turn xy = turn(a * DegreesToRadians);
-    const Turn yz = turn(b * DegreesToRadians);
-    const Turn xz = turn(c * DegreesToRadians);
+    const Turn xy = turn(a);
+    const Turn yz = turn(b);
+    const Turn xz = turn(c);
     for (int i = 0; i < state.VertexCount; ++i)
         rotateThree(state.Vertices[i], xy, yz, xz);
     for (int i = 0; i < state.FaceCount; ++i)

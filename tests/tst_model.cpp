@@ -3,8 +3,10 @@
 #include "model/pyramids.h"
 #include "modelfixture.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(Vec3)
@@ -31,6 +33,47 @@ bool nearVec(const Vec3 &v, double x, double y, double z, double tolerance = 1e-
 QByteArray textOf(const FaceText &face)
 {
     return QByteArray(reinterpret_cast<const char *>(face.data()), face.size());
+}
+
+bool same(const Vec3 &a, const Vec3 &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Where two models differ in any bit of a vertex or a face centre; empty when they agree.
+QString firstBitDifference(const PolyState &a, const PolyState &b)
+{
+    const auto differ = [](const Vec3 &p, const Vec3 &q) {
+        return bitsOf(p.x) != bitsOf(q.x) || bitsOf(p.y) != bitsOf(q.y) ||
+               bitsOf(p.z) != bitsOf(q.z);
+    };
+    const auto describe = [](const char *what, int i, const Vec3 &p, const Vec3 &q) {
+        return QStringLiteral("%1 %2: (%3, %4, %5) against (%6, %7, %8)")
+            .arg(QLatin1String(what))
+            .arg(i)
+            .arg(p.x, 0, 'g', 17)
+            .arg(p.y, 0, 'g', 17)
+            .arg(p.z, 0, 'g', 17)
+            .arg(q.x, 0, 'g', 17)
+            .arg(q.y, 0, 'g', 17)
+            .arg(q.z, 0, 'g', 17);
+    };
+    for (int i = 0; i < a.VertexCount; ++i) {
+        if (differ(a.Vertices[i], b.Vertices[i]))
+            return describe("vertex", i, a.Vertices[i], b.Vertices[i]);
+    }
+    for (int i = 0; i < a.FaceCount; ++i) {
+        if (differ(a.FaceInfo[i].Center, b.FaceInfo[i].Center))
+            return describe("centre", i, a.FaceInfo[i].Center, b.FaceInfo[i].Center);
+    }
+    return QString();
 }
 
 double length(const Vec3 &v)
@@ -80,6 +123,8 @@ private slots:
     void heightFloorRecovers();
     void heightChangeWhileLoading();
     void startOrientation();
+    void startOrientationIsDrehen_data();
+    void startOrientationIsDrehen();
     void rotation_data();
     void rotation();
     void rotationKeepsDistances();
@@ -168,13 +213,36 @@ void TestModel::rebuildOrder()
     QVERIFY(host.framesWhileLoading);
     QVERIFY(host.publishedWhileLoading);
     QVERIFY(!state->Loading);
-    // The face count is published before the centres are made, and the centres are oriented.
+    // The centres are oriented along with the vertices.
     const Vec3 &c = state->FaceInfo[0].Center;
     const FaceText &t = state->Faces[0];
     const double meanZ = (state->Vertices[t.vertex(0)].z + state->Vertices[t.vertex(1)].z +
                           state->Vertices[t.vertex(2)].z) /
                          3;
     QVERIFY(near(c.z, meanZ, 1e-9));
+
+    // The face count is published between making the triangles and making their centres: at that
+    // moment FaceInfo still holds the catalogue faces' centres, and zeros after them.
+    auto loaded = freshState();
+    loaded->SelectedId = 1;
+    LoadSolid(*loaded, shippedLines("mpoly1"), shippedLines("mpoly2"));
+    const int faces = loaded->FaceCount;
+    const auto catalogueCentres = loaded->FaceInfo;
+    FakeHost raiseHost(*loaded);
+    RaisePyramids(*loaded, 50, raiseHost);
+    QCOMPARE(raiseHost.centresAtPublish.size(), qsizetype(loaded->FaceCount));
+    for (int j = 0; j < loaded->FaceCount; ++j) {
+        const Vec3 &then = raiseHost.centresAtPublish[j];
+        const Vec3 before = j < faces ? catalogueCentres[j].Center : Vec3{};
+        QVERIFY2(same(then, before),
+                 qPrintable(QStringLiteral("centre %1 already changed").arg(j)));
+        QVERIFY2(!same(then, loaded->FaceInfo[j].Center),
+                 qPrintable(QStringLiteral("centre %1 made before the count").arg(j)));
+    }
+    // The whole rebuild publishes at that same moment.
+    QCOMPARE(host.centresAtPublish.size(), raiseHost.centresAtPublish.size());
+    for (int j = 0; j < host.centresAtPublish.size(); ++j)
+        QVERIFY(same(host.centresAtPublish[j], raiseHost.centresAtPublish[j]));
 }
 
 void TestModel::tetrahedronTriangles()
@@ -320,17 +388,58 @@ void TestModel::startOrientation()
     QVERIFY(nearVec(state->Vertices[0], 0, 147.7212, 26.0472));
     QVERIFY(nearVec(state->Vertices[1], 140.9539, 8.9087, -50.5236));
     QVERIFY(nearVec(state->FaceInfo[0].Center, 0, 147.7212, 26.0472));
+}
 
-    // The same as the first two steps of drehen(20, -80, 0).
-    state->Vertices[0] = {12.5, -40.25, 99};
-    const Vec3 p = state->Vertices[0];
-    InitialOrientation(*state);
-    const Vec3 viaStart = state->Vertices[0];
-    state->Vertices[0] = p;
-    drehen(*state, 20, -80, 0);
-    QCOMPARE(state->Vertices[0].x, viaStart.x);
-    QCOMPARE(state->Vertices[0].y, viaStart.y);
-    QCOMPARE(state->Vertices[0].z, viaStart.z);
+void TestModel::startOrientationIsDrehen_data()
+{
+    QTest::addColumn<int>("id"); // 0: random points
+    QTest::newRow("random points") << 0;
+    for (const int id : {1, 2, 4006, 4008, 4024})
+        QTest::addRow("solid %d", id) << id;
+}
+
+// Bit for bit, on many points: a last-bit difference in the angles shows on only a few.
+void TestModel::startOrientationIsDrehen()
+{
+    QFETCH(int, id);
+    auto start = freshState();
+    if (id == 0) {
+        QRandomGenerator random(20240613);
+        start->VertexCount = VertexCapacity;
+        start->FaceCount = FaceInfoCapacity;
+        const auto point = [&random] {
+            const auto coordinate = [&random] {
+                return (random.generateDouble() * 2 - 1) * std::pow(10.0, random.bounded(-3, 4));
+            };
+            return Vec3{coordinate(), coordinate(), coordinate()};
+        };
+        start->Vertices[0] = {12.5, -40.25, 99};
+        for (int i = 1; i < VertexCapacity; ++i)
+            start->Vertices[i] = point();
+        for (int i = 0; i < FaceInfoCapacity; ++i)
+            start->FaceInfo[i].Center = point();
+        // 261 + 501 points each round; four rounds make over 3000.
+        for (int round = 0; round < 4; ++round) {
+            auto viaDrehen = std::make_unique<PolyState>(*start);
+            InitialOrientation(*start);
+            drehen(*viaDrehen, 20, -80, 0);
+            QCOMPARE(firstBitDifference(*start, *viaDrehen), QString());
+            for (int i = 0; i < VertexCapacity; ++i)
+                start->Vertices[i] = point();
+            for (int i = 0; i < FaceInfoCapacity; ++i)
+                start->FaceInfo[i].Center = point();
+        }
+        return;
+    }
+    // Every vertex, apex and triangle centre of a built solid, just before it is oriented.
+    start->SelectedId = id;
+    LoadSolid(*start, shippedLines("mpoly1"), shippedLines("mpoly2"));
+    FakeHost host(*start);
+    RaisePyramids(*start, 50, host);
+    auto viaDrehen = std::make_unique<PolyState>(*start);
+    InitialOrientation(*start);
+    drehen(*viaDrehen, 20, -80, 0);
+    QCOMPARE(firstBitDifference(*start, *viaDrehen), QString());
 }
 
 void TestModel::rotation_data()
