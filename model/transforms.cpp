@@ -64,8 +64,11 @@ void drehen(PolyState &state, double a, double b, double c)
         rotateThree(state.FaceInfo[i].Center, xy, yz, xz);
 }
 
-void ZoomIn(PolyState &state)
+bool ZoomIn(PolyState &state)
 {
+    if (state.ZoomSteps >= ZoomStepLimit)
+        return false;
+    ++state.ZoomSteps;
     state.Zoom = static_cast<double>(ZoomStep * state.Zoom);
     for (int i = 0; i < state.VertexCount; ++i) {
         Vec3 &v = state.Vertices[i];
@@ -73,10 +76,14 @@ void ZoomIn(PolyState &state)
         v.y = static_cast<double>(ZoomStep * v.y);
         v.z = static_cast<double>(ZoomStep * v.z);
     }
+    return true;
 }
 
-void ZoomOut(PolyState &state)
+bool ZoomOut(PolyState &state)
 {
+    if (state.ZoomSteps <= -ZoomStepLimit)
+        return false;
+    --state.ZoomSteps;
     state.Zoom = static_cast<double>(state.Zoom / ZoomStep);
     for (int i = 0; i < state.VertexCount; ++i) {
         Vec3 &v = state.Vertices[i];
@@ -84,6 +91,7 @@ void ZoomOut(PolyState &state)
         v.y = static_cast<double>(v.y / ZoomStep);
         v.z = static_cast<double>(v.z / ZoomStep);
     }
+    return true;
 }
 
 void ZoomReset(PolyState &state)
@@ -96,4 +104,5 @@ void ZoomReset(PolyState &state)
         v.z = static_cast<double>(v.z / zoom * StartZoom);
     }
     state.Zoom = StartZoom;
+    state.ZoomSteps = 0;
 }

@@ -298,22 +298,26 @@ void TestBadInput::zoomExtremes()
                                   w->state().Vertices.begin() + w->state().VertexCount);
     const int frames = w->framesDrawn();
 
+    // Far past the top of the zoom range: every click still draws, the zoom stops at the top.
     for (int i = 0; i < 700; ++i)
         QTest::mouseClick(w->c().S2, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 700);
-    QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, 700)) - 1) < 1e-9);
+    QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, ZoomStepLimit)) - 1) < 1e-9);
     QVERIFY(modelFinite(w->state()));
     QCOMPARE(w->viewer().frame().image().size(), w->c().PB1->size());
 
     for (int i = 0; i < 1400; ++i)
         QTest::mouseClick(w->c().S3, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 2100);
+    QVERIFY(std::abs(w->state().Zoom / (StartZoom / std::pow(1.1, ZoomStepLimit)) - 1) < 1e-9);
     QVERIFY(modelFinite(w->state()));
-    // Shrunk far below a pixel, the whole solid stands on the centre pixel.
+    // Shrunk to the bottom of the range, the whole solid stands within a pixel of the centre.
     const QPoint centre(w->state().CenterX, w->state().CenterY);
-    for (int i = 0; i < w->state().VertexCount; ++i)
-        QCOMPARE(VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY),
-                 centre);
+    for (int i = 0; i < w->state().VertexCount; ++i) {
+        const QPoint offset =
+            VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY) - centre;
+        QVERIFY(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1);
+    }
     const QRect drawn = drawnBounds(w->viewer().frame().image());
     QVERIFY2(drawn.isEmpty() || QRect(centre - QPoint(1, 1), QSize(3, 3)).contains(drawn),
              qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")

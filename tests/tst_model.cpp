@@ -76,6 +76,17 @@ QString firstBitDifference(const PolyState &a, const PolyState &b)
     return QString();
 }
 
+bool allFiniteAndNormal(const PolyState &state)
+{
+    for (int i = 0; i < state.VertexCount; ++i) {
+        for (const double c : {state.Vertices[i].x, state.Vertices[i].y, state.Vertices[i].z}) {
+            if (!std::isfinite(c) || std::fpclassify(c) == FP_SUBNORMAL)
+                return false;
+        }
+    }
+    return true;
+}
+
 double length(const Vec3 &v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -129,6 +140,8 @@ private slots:
     void rotation();
     void rotationKeepsDistances();
     void zoom();
+    void zoomBounds_data();
+    void zoomBounds();
     void rebuildKeepsZoom();
     void refusedSolids_data();
     void refusedSolids();
@@ -524,6 +537,82 @@ void TestModel::zoom()
         QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9));
     for (int j = 0; j < state->FaceCount; ++j)
         QCOMPARE(state->FaceInfo[j].Center.x, centres[j].Center.x);
+}
+
+void TestModel::zoomBounds_data()
+{
+    // Runs of clicks, repeated until there are 10000: n > 0 enlarges n times, n < 0 shrinks -n
+    // times; no runs means seeded random clicks.
+    QTest::addColumn<QList<int>>("runs");
+    QTest::addColumn<int>("end"); // 1 at the top, -1 at the bottom, 0 back at the start, 2 any
+    QTest::newRow("in") << QList<int>{1} << 1;
+    QTest::newRow("out") << QList<int>{-1} << -1;
+    QTest::newRow("one in, one out") << QList<int>{1, -1} << 0;
+    QTest::newRow("over both limits") << QList<int>{200, -200} << -1;
+    QTest::newRow("past the top, half back") << QList<int>{100, -30} << 2;
+    QTest::newRow("random") << QList<int>{} << 2;
+}
+
+void TestModel::zoomBounds()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(int, end);
+    auto state = freshState();
+    // The biggest picture there is: the largest solid with the highest pyramids.
+    rebuildShipped(*state, 1, 200);
+    std::array<Vec3, VertexCapacity> before;
+    std::copy(state->Vertices.begin(), state->Vertices.end(), before.begin());
+    const double top = StartZoom * std::pow(1.1, ZoomStepLimit);
+    const double bottom = StartZoom / std::pow(1.1, ZoomStepLimit);
+
+    QList<bool> clicks; // true: enlarge
+    QRandomGenerator random(1361);
+    while (clicks.size() < 10000) {
+        if (runs.isEmpty())
+            clicks.append(random.bounded(2) == 0);
+        for (const int run : runs) {
+            for (int i = 0; i < std::abs(run) && clicks.size() < 10000; ++i)
+                clicks.append(run > 0);
+        }
+    }
+
+    double highest = StartZoom, lowest = StartZoom;
+    for (const bool enlarge : clicks) {
+        const double zoom = state->Zoom;
+        const auto vertices = state->Vertices;
+        if (!(enlarge ? ZoomIn(*state) : ZoomOut(*state))) {
+            // Only at a limit, and then the click leaves every bit as it was.
+            QVERIFY(enlarge ? near(zoom, top, top * 1e-12) : near(zoom, bottom, bottom * 1e-12));
+            QCOMPARE(bitsOf(state->Zoom), bitsOf(zoom));
+            QVERIFY(std::memcmp(vertices.data(), state->Vertices.data(), sizeof vertices) == 0);
+        }
+        highest = std::max(highest, state->Zoom);
+        lowest = std::min(lowest, state->Zoom);
+    }
+    QVERIFY(std::isfinite(state->Zoom) && std::fpclassify(state->Zoom) == FP_NORMAL);
+    QVERIFY2(highest <= top * (1 + 1e-12) && lowest >= bottom * (1 - 1e-12),
+             qPrintable(QStringLiteral("Zoom went from %1 to %2").arg(lowest).arg(highest)));
+    const double expected[] = {bottom, StartZoom, top};
+    if (end != 2)
+        QVERIFY(near(state->Zoom, expected[end + 1], expected[end + 1] * 1e-12));
+    QVERIFY(allFiniteAndNormal(*state));
+    // Every vertex pixel lies far inside the frame's clamp of 2^24.
+    for (int i = 0; i < state->VertexCount; ++i) {
+        const Vec3 &v = state->Vertices[i];
+        QVERIFY(std::max(std::abs(v.x), std::abs(v.y)) < double(1 << 20));
+    }
+
+    ZoomReset(*state);
+    QCOMPARE(state->Zoom, 150.0);
+    for (int i = 0; i < state->VertexCount; ++i) {
+        const double scale = std::max(length(before[i]), 1.0);
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9 * scale));
+    }
+    // From the start zoom the whole range is open again, and no more.
+    for (int i = 0; i < ZoomStepLimit; ++i)
+        QVERIFY(ZoomIn(*state));
+    QVERIFY(near(state->Zoom, top, top * 1e-12));
+    QVERIFY(!ZoomIn(*state));
 }
 
 void TestModel::rebuildKeepsZoom()
