@@ -47,7 +47,7 @@ std::int32_t StrToInt(QByteArrayView text)
     std::int32_t value = 0;
     if (!TryStrToInt(text, value)) {
         throw KantoraError(
-            QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QString::fromLatin1(text)));
+            QStringLiteral("'%1' ist kein gültiger Integerwert").arg(QuotedText(text)));
     }
     return value;
 }

@@ -5,7 +5,7 @@
 
 // The count conversion: the whole text as a 32-bit signed decimal integer, optionally preceded
 // by blanks and a sign, nothing after the digits. Anything else fails with
-// "'text' ist kein gültiger Integerwert".
+// "'text' ist kein gültiger Integerwert", a long text cut as QuotedText cuts it.
 std::int32_t StrToInt(QByteArrayView text);
 // The same conversion without the error: false when the text is no such integer.
 bool TryStrToInt(QByteArrayView text, std::int32_t &value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
 
@@ -17,3 +18,15 @@ public:
 private:
     QString m_message;
 };
+
+// The most bytes of catalogue text a message quotes. A damaged line can be megabytes long, and an
+// error box showing all of it freezes the program; a longer text is cut here and ends in "…".
+constexpr qsizetype QuoteLimit = 200;
+
+// Catalogue bytes for a message, one character per byte as the text stands.
+inline QString QuotedText(QByteArrayView text)
+{
+    if (text.size() <= QuoteLimit)
+        return QString::fromLatin1(text);
+    return QString::fromLatin1(text.first(QuoteLimit)) + QChar(0x2026);
+}

@@ -33,7 +33,8 @@ void LoadFaces(PolyState &state, const LineList &faceLines)
     state.LineCursor = findBlock(faceLines, state.SelectedId) + 1;
     const std::int32_t faces = StrToInt(faceLines.at(state.LineCursor));
     ++state.LineCursor;
-    if (faces < 0 || state.VertexCount + faces > HighestVertexIndex + 1)
+    // Differences, not sums: a count from the catalogue can be as large as INT_MAX.
+    if (faces < 0 || faces > HighestVertexIndex + 1 - state.VertexCount)
         refuse(state, QStringLiteral("%1 Flächen passen nicht in die Tabellen").arg(faces));
     state.FaceCount = faces;
 
@@ -51,7 +52,7 @@ void LoadFaces(PolyState &state, const LineList &faceLines)
         if (length > FaceTextMaxLength)
             refuse(state, QStringLiteral("Fläche %1 hat zu viele Ecken").arg(i));
         triangles += length;
-        if (triangles > PaintCapacity || faces + triangles > FaceTextCapacity)
+        if (triangles > PaintCapacity || triangles > FaceTextCapacity - faces)
             refuse(state, QStringLiteral("zu viele Dreiecke für die Tabellen"));
 
         Vec3 sum;

@@ -84,6 +84,8 @@ struct PolyState
     double StepYZ = 0.0;
     double StepXZ = 0.0;
     double Zoom = 0.0;
+    // Enlargements minus shrinks since the zoom was last set or reset; it bounds Zoom.
+    std::int32_t ZoomSteps = 0;
     std::int32_t FaceCount = 0;
     std::int32_t VertexCount = 0;
     std::int32_t CenterX = 0;

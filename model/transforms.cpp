@@ -10,8 +10,10 @@ struct Turn
     long double cos;
 };
 
-Turn turn(long double radians)
+// An angle in degrees as drehen takes it: converted and turned in extended precision.
+Turn turn(double degrees)
 {
+    const long double radians = degrees * DegreesToRadians;
     return {std::sin(radians), std::cos(radians)};
 }
 
@@ -41,8 +43,10 @@ inline void orient(Vec3 &p, const Turn &xy, const Turn &yz)
 
 void InitialOrientation(PolyState &state)
 {
-    const Turn xy = turn(0.349065850398865915L);
-    const Turn yz = turn(-1.396263401595463662L);
+    // Converted as drehen converts its angles, so that the start orientation is
+    // drehen(20, -80, 0) to the last bit; decimal literals of the radians would be cut short.
+    const Turn xy = turn(20.0);
+    const Turn yz = turn(-80.0);
     for (int i = 0; i < state.VertexCount; ++i)
         orient(state.Vertices[i], xy, yz);
     for (int i = 0; i < state.FaceCount; ++i)
@@ -51,17 +55,20 @@ void InitialOrientation(PolyState &state)
 
 void drehen(PolyState &state, double a, double b, double c)
 {
-    const Turn xy = turn(a * DegreesToRadians);
-    const Turn yz = turn(b * DegreesToRadians);
-    const Turn xz = turn(c * DegreesToRadians);
+    const Turn xy = turn(a);
+    const Turn yz = turn(b);
+    const Turn xz = turn(c);
     for (int i = 0; i < state.VertexCount; ++i)
         rotateThree(state.Vertices[i], xy, yz, xz);
     for (int i = 0; i < state.FaceCount; ++i)
         rotateThree(state.FaceInfo[i].Center, xy, yz, xz);
 }
 
-void ZoomIn(PolyState &state)
+bool ZoomIn(PolyState &state)
 {
+    if (state.ZoomSteps >= ZoomStepLimit)
+        return false;
+    ++state.ZoomSteps;
     state.Zoom = static_cast<double>(ZoomStep * state.Zoom);
     for (int i = 0; i < state.VertexCount; ++i) {
         Vec3 &v = state.Vertices[i];
@@ -69,10 +76,14 @@ void ZoomIn(PolyState &state)
         v.y = static_cast<double>(ZoomStep * v.y);
         v.z = static_cast<double>(ZoomStep * v.z);
     }
+    return true;
 }
 
-void ZoomOut(PolyState &state)
+bool ZoomOut(PolyState &state)
 {
+    if (state.ZoomSteps <= -ZoomStepLimit)
+        return false;
+    --state.ZoomSteps;
     state.Zoom = static_cast<double>(state.Zoom / ZoomStep);
     for (int i = 0; i < state.VertexCount; ++i) {
         Vec3 &v = state.Vertices[i];
@@ -80,6 +91,7 @@ void ZoomOut(PolyState &state)
         v.y = static_cast<double>(v.y / ZoomStep);
         v.z = static_cast<double>(v.z / ZoomStep);
     }
+    return true;
 }
 
 void ZoomReset(PolyState &state)
@@ -92,4 +104,5 @@ void ZoomReset(PolyState &state)
         v.z = static_cast<double>(v.z / zoom * StartZoom);
     }
     state.Zoom = StartZoom;
+    state.ZoomSteps = 0;
 }

@@ -14,7 +14,15 @@ void InitialOrientation(PolyState &state);
 // Rotates every vertex and face centre by a (x-y plane), then b (y-z), then c (x-z), in degrees.
 void drehen(PolyState &state, double a, double b, double c);
 
-// The zoom steps; they scale the vertices only, never the face centres.
-void ZoomIn(PolyState &state);
-void ZoomOut(PolyState &state);
+// Zoom steps allowed either way from the start zoom. 1.1^60 is about 305: at the top the largest
+// vertex (1.7321 catalogue units with 200 % pyramids, 5.2 units) lies about 240,000 pixels out,
+// some 70 times inside the frame's 2^24 pixel clamp; at the bottom it lies within 3 pixels of
+// the centre, so further shrinking would show nothing new. Zoom stays far from overflow and
+// denormals, and a reset stays exact.
+constexpr int ZoomStepLimit = 60;
+
+// The zoom steps; they scale the vertices only, never the face centres. A step beyond
+// ZoomStepLimit changes nothing and returns false.
+bool ZoomIn(PolyState &state);
+bool ZoomOut(PolyState &state);
 void ZoomReset(PolyState &state);

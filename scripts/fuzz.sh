@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for a bounded time.
-#   scripts/fuzz.sh [seconds-per-target] [target...]
+#   [KEEP_CORPUS=1] scripts/fuzz.sh [seconds-per-target] [target...]
 # Targets: vertexline count lines inflate catalogue (default: all). Each run starts from a copy
-# of its committed corpus in a temporary directory, so the corpus stays as committed. On a
-# finding the script copies the input to tests/fuzz/crashes/<target>/ and stops non-zero; the
-# test suite replays that directory from then on. To shrink a finding before keeping it:
+# of its committed corpus in a temporary directory, so the corpus stays as committed unless
+# KEEP_CORPUS=1 asks for the inputs that reach new coverage to be merged back into
+# tests/fuzz/corpus/<target>/ (libFuzzer's -merge=1: only what the committed inputs do not
+# cover yet). A target with a dictionary tests/fuzz/<target>.dict is given it. On a finding the
+# script copies the input to tests/fuzz/crashes/<target>/ and stops non-zero; the test suite
+# replays that directory from then on. To shrink a finding before keeping it:
 #   build-fuzz/fuzz_<target> -minimize_crash=1 -max_total_time=60 -exact_artifact_path=<out> <in>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,10 +34,14 @@ for name in "${targets[@]}"; do
   len="${max_len[$name]:?unknown target $name}"
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
   cp tests/fuzz/corpus/"$name"/* "$work/$name/corpus/"
-  echo "== fuzz_$name for ${seconds}s (max_len $len)"
+  dict=()
+  if [ -f tests/fuzz/"$name".dict ]; then
+    dict=(-dict=tests/fuzz/"$name".dict)
+  fi
+  echo "== fuzz_$name for ${seconds}s (max_len $len${dict:+, ${dict[0]#-dict=}})"
   status=0
   build-fuzz/fuzz_"$name" -max_total_time="$seconds" -max_len="$len" -rss_limit_mb=2048 \
-    -timeout=30 -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" \
+    -timeout=30 -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" "${dict[@]}" \
     "$work/$name/corpus" || status=$?
   if [ "$status" -ne 0 ]; then
     mkdir -p tests/fuzz/crashes/"$name"
@@ -45,6 +52,13 @@ for name in "${targets[@]}"; do
     fi
     echo "fuzz_$name failed with status $status" >&2
     exit "$status"
+  fi
+  if [ "${KEEP_CORPUS:-0}" = 1 ]; then
+    before=$(find tests/fuzz/corpus/"$name" -type f | wc -l)
+    build-fuzz/fuzz_"$name" -merge=1 -max_len="$len" -rss_limit_mb=2048 -timeout=30 \
+      tests/fuzz/corpus/"$name" "$work/$name/corpus"
+    after=$(find tests/fuzz/corpus/"$name" -type f | wc -l)
+    echo "fuzz_$name: $((after - before)) new inputs kept in tests/fuzz/corpus/$name/"
   fi
 done
 echo "no findings in ${targets[*]}"

@@ -21,6 +21,9 @@ public:
     {
         published.append(count);
         publishedWhileLoading = publishedWhileLoading && m_state.Loading;
+        centresAtPublish.clear();
+        for (int j = 0; j < count && j < FaceInfoCapacity; ++j)
+            centresAtPublish.append(m_state.FaceInfo[j].Center);
     }
     void drawFrame() override
     {
@@ -32,6 +35,8 @@ public:
     int percent;
     QList<int> published;
     bool publishedWhileLoading = true;
+    // FaceInfo's centres as they stood when the last face count was published.
+    QList<Vec3> centresAtPublish;
     int frames = 0;
     bool framesWhileLoading = true;
 };

@@ -2,6 +2,7 @@
 // edits, extreme zooming, extreme drawing-area sizes and damaged catalogues. After each the
 // model is finite, nothing unexpected was reported, and the next action works.
 #include "catalogue/catalogue.h"
+#include "common/error.h"
 #include "model/pyramids.h"
 #include "model/transforms.h"
 #include "render/framebitmap.h"
@@ -297,22 +298,26 @@ void TestBadInput::zoomExtremes()
                                   w->state().Vertices.begin() + w->state().VertexCount);
     const int frames = w->framesDrawn();
 
+    // Far past the top of the zoom range: every click still draws, the zoom stops at the top.
     for (int i = 0; i < 700; ++i)
         QTest::mouseClick(w->c().S2, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 700);
-    QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, 700)) - 1) < 1e-9);
+    QVERIFY(std::abs(w->state().Zoom / (StartZoom * std::pow(1.1, ZoomStepLimit)) - 1) < 1e-9);
     QVERIFY(modelFinite(w->state()));
     QCOMPARE(shownFrame(*w).size(), w->c().PB1->size());
 
     for (int i = 0; i < 1400; ++i)
         QTest::mouseClick(w->c().S3, Qt::LeftButton);
     QCOMPARE(w->framesDrawn(), frames + 2100);
+    QVERIFY(std::abs(w->state().Zoom / (StartZoom / std::pow(1.1, ZoomStepLimit)) - 1) < 1e-9);
     QVERIFY(modelFinite(w->state()));
-    // Shrunk far below a pixel, the whole solid stands on the centre pixel.
+    // Shrunk to the bottom of the range, the whole solid stands within a pixel of the centre.
     const QPoint centre(w->state().CenterX, w->state().CenterY);
-    for (int i = 0; i < w->state().VertexCount; ++i)
-        QCOMPARE(VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY),
-                 centre);
+    for (int i = 0; i < w->state().VertexCount; ++i) {
+        const QPoint offset =
+            VertexPixel(w->state().Vertices[i], w->state().CenterX, w->state().CenterY) - centre;
+        QVERIFY(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1);
+    }
     const QRect drawn = drawnBounds(shownFrame(*w));
     QVERIFY2(drawn.isEmpty() || QRect(centre - QPoint(1, 1), QSize(3, 3)).contains(drawn),
              qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
@@ -451,6 +456,15 @@ void TestBadInput::damagedCatalogue_data()
         << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
         << QStringList{QString::fromUtf8("'abc' ist kein gültiger Integerwert")} << QString();
 
+    // A count line of megabytes: the box quotes only its start.
+    v = v4006;
+    v[1] = QByteArray(5'000'000, '7') + 'x';
+    QTest::newRow("count line of 5 MB")
+        << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
+        << QStringList{QString::fromUtf8("'%1…' ist kein gültiger Integerwert")
+                           .arg(QString(QuoteLimit, u'7'))}
+        << QString();
+
     v = v4006;
     v[1] = "150";
     const QByteArray pastEnd = catalogueText({v1, v});
@@ -501,6 +515,11 @@ void TestBadInput::damagedCatalogue_data()
     QTest::newRow("negative vertex count")
         << zlibCompress(catalogueText({v1, v})) << packed2 << true << true
         << refused("-1 Ecken passen nicht in die Tabellen") << QString();
+    f = f4006;
+    f[1] = "2147483647";
+    QTest::newRow("face count INT_MAX")
+        << packed1 << zlibCompress(catalogueText({f1, f})) << true << true
+        << refused("2147483647 Flächen passen nicht in die Tabellen") << QString();
     v = {"[4006]", "120"};
     for (int i = 0; i < 120; ++i)
         v.append(v4006[2 + i % 60]);

@@ -51,6 +51,8 @@ private slots:
     void indexOutOfRange();
     void countConversion_data();
     void countConversion();
+    void longCountLineIsQuotedCut_data();
+    void longCountLineIsQuotedCut();
     void vertexLine_data();
     void vertexLine();
     void vertexLineUnderGermanLocale();
@@ -151,6 +153,38 @@ void TestCatalogue::countConversion()
         QCOMPARE(
             error,
             QString::fromUtf8("'%1' ist kein gültiger Integerwert").arg(QString::fromLatin1(text)));
+}
+
+void TestCatalogue::longCountLineIsQuotedCut_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("cut");
+    // Not a count, with bytes above 127 and the limit's neighbours told apart.
+    QByteArray pattern;
+    for (int i = 0; pattern.size() < 6'000'000; ++i)
+        pattern += "x" + QByteArray::number(i) + "\xe4\xa7 ";
+    QTest::newRow("199 bytes") << pattern.first(QuoteLimit - 1) << false;
+    QTest::newRow("200 bytes") << pattern.first(QuoteLimit) << false;
+    QTest::newRow("201 bytes") << pattern.first(QuoteLimit + 1) << true;
+    QTest::newRow("5 MB") << pattern.first(5'000'000) << true;
+    QTest::newRow("5 MB of digits") << QByteArray(5'000'000, '7') << true;
+}
+
+void TestCatalogue::longCountLineIsQuotedCut()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cut);
+    const QString error = errorOf([&] { StrToInt(text); });
+    const QString tail = QString::fromUtf8("' ist kein gültiger Integerwert");
+    QVERIFY(error.startsWith(u'\'') && error.endsWith(tail));
+    const QString quoted = error.sliced(1, error.size() - 1 - tail.size());
+    if (!cut) {
+        QCOMPARE(quoted, QString::fromLatin1(text));
+        return;
+    }
+    QCOMPARE(quoted.size(), QuoteLimit + 1);
+    QCOMPARE(quoted.back(), QChar(0x2026));
+    QCOMPARE(quoted.chopped(1), QString::fromLatin1(text.first(QuoteLimit)));
 }
 
 void TestCatalogue::vertexLine_data()

@@ -3,8 +3,10 @@
 #include "model/pyramids.h"
 #include "modelfixture.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 Q_DECLARE_METATYPE(Vec3)
@@ -31,6 +33,58 @@ bool nearVec(const Vec3 &v, double x, double y, double z, double tolerance = 1e-
 QByteArray textOf(const FaceText &face)
 {
     return QByteArray(reinterpret_cast<const char *>(face.data()), face.size());
+}
+
+bool same(const Vec3 &a, const Vec3 &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Where two models differ in any bit of a vertex or a face centre; empty when they agree.
+QString firstBitDifference(const PolyState &a, const PolyState &b)
+{
+    const auto differ = [](const Vec3 &p, const Vec3 &q) {
+        return bitsOf(p.x) != bitsOf(q.x) || bitsOf(p.y) != bitsOf(q.y) ||
+               bitsOf(p.z) != bitsOf(q.z);
+    };
+    const auto describe = [](const char *what, int i, const Vec3 &p, const Vec3 &q) {
+        return QStringLiteral("%1 %2: (%3, %4, %5) against (%6, %7, %8)")
+            .arg(QLatin1String(what))
+            .arg(i)
+            .arg(p.x, 0, 'g', 17)
+            .arg(p.y, 0, 'g', 17)
+            .arg(p.z, 0, 'g', 17)
+            .arg(q.x, 0, 'g', 17)
+            .arg(q.y, 0, 'g', 17)
+            .arg(q.z, 0, 'g', 17);
+    };
+    for (int i = 0; i < a.VertexCount; ++i) {
+        if (differ(a.Vertices[i], b.Vertices[i]))
+            return describe("vertex", i, a.Vertices[i], b.Vertices[i]);
+    }
+    for (int i = 0; i < a.FaceCount; ++i) {
+        if (differ(a.FaceInfo[i].Center, b.FaceInfo[i].Center))
+            return describe("centre", i, a.FaceInfo[i].Center, b.FaceInfo[i].Center);
+    }
+    return QString();
+}
+
+bool allFiniteAndNormal(const PolyState &state)
+{
+    for (int i = 0; i < state.VertexCount; ++i) {
+        for (const double c : {state.Vertices[i].x, state.Vertices[i].y, state.Vertices[i].z}) {
+            if (!std::isfinite(c) || std::fpclassify(c) == FP_SUBNORMAL)
+                return false;
+        }
+    }
+    return true;
 }
 
 double length(const Vec3 &v)
@@ -80,10 +134,14 @@ private slots:
     void heightFloorRecovers();
     void heightChangeWhileLoading();
     void startOrientation();
+    void startOrientationIsDrehen_data();
+    void startOrientationIsDrehen();
     void rotation_data();
     void rotation();
     void rotationKeepsDistances();
     void zoom();
+    void zoomBounds_data();
+    void zoomBounds();
     void rebuildKeepsZoom();
     void refusedSolids_data();
     void refusedSolids();
@@ -168,13 +226,36 @@ void TestModel::rebuildOrder()
     QVERIFY(host.framesWhileLoading);
     QVERIFY(host.publishedWhileLoading);
     QVERIFY(!state->Loading);
-    // The face count is published before the centres are made, and the centres are oriented.
+    // The centres are oriented along with the vertices.
     const Vec3 &c = state->FaceInfo[0].Center;
     const FaceText &t = state->Faces[0];
     const double meanZ = (state->Vertices[t.vertex(0)].z + state->Vertices[t.vertex(1)].z +
                           state->Vertices[t.vertex(2)].z) /
                          3;
     QVERIFY(near(c.z, meanZ, 1e-9));
+
+    // The face count is published between making the triangles and making their centres: at that
+    // moment FaceInfo still holds the catalogue faces' centres, and zeros after them.
+    auto loaded = freshState();
+    loaded->SelectedId = 1;
+    LoadSolid(*loaded, shippedLines("mpoly1"), shippedLines("mpoly2"));
+    const int faces = loaded->FaceCount;
+    const auto catalogueCentres = loaded->FaceInfo;
+    FakeHost raiseHost(*loaded);
+    RaisePyramids(*loaded, 50, raiseHost);
+    QCOMPARE(raiseHost.centresAtPublish.size(), qsizetype(loaded->FaceCount));
+    for (int j = 0; j < loaded->FaceCount; ++j) {
+        const Vec3 &then = raiseHost.centresAtPublish[j];
+        const Vec3 before = j < faces ? catalogueCentres[j].Center : Vec3{};
+        QVERIFY2(same(then, before),
+                 qPrintable(QStringLiteral("centre %1 already changed").arg(j)));
+        QVERIFY2(!same(then, loaded->FaceInfo[j].Center),
+                 qPrintable(QStringLiteral("centre %1 made before the count").arg(j)));
+    }
+    // The whole rebuild publishes at that same moment.
+    QCOMPARE(host.centresAtPublish.size(), raiseHost.centresAtPublish.size());
+    for (int j = 0; j < host.centresAtPublish.size(); ++j)
+        QVERIFY(same(host.centresAtPublish[j], raiseHost.centresAtPublish[j]));
 }
 
 void TestModel::tetrahedronTriangles()
@@ -320,17 +401,58 @@ void TestModel::startOrientation()
     QVERIFY(nearVec(state->Vertices[0], 0, 147.7212, 26.0472));
     QVERIFY(nearVec(state->Vertices[1], 140.9539, 8.9087, -50.5236));
     QVERIFY(nearVec(state->FaceInfo[0].Center, 0, 147.7212, 26.0472));
+}
 
-    // The same as the first two steps of drehen(20, -80, 0).
-    state->Vertices[0] = {12.5, -40.25, 99};
-    const Vec3 p = state->Vertices[0];
-    InitialOrientation(*state);
-    const Vec3 viaStart = state->Vertices[0];
-    state->Vertices[0] = p;
-    drehen(*state, 20, -80, 0);
-    QCOMPARE(state->Vertices[0].x, viaStart.x);
-    QCOMPARE(state->Vertices[0].y, viaStart.y);
-    QCOMPARE(state->Vertices[0].z, viaStart.z);
+void TestModel::startOrientationIsDrehen_data()
+{
+    QTest::addColumn<int>("id"); // 0: random points
+    QTest::newRow("random points") << 0;
+    for (const int id : {1, 2, 4006, 4008, 4024})
+        QTest::addRow("solid %d", id) << id;
+}
+
+// Bit for bit, on many points: a last-bit difference in the angles shows on only a few.
+void TestModel::startOrientationIsDrehen()
+{
+    QFETCH(int, id);
+    auto start = freshState();
+    if (id == 0) {
+        QRandomGenerator random(20240613);
+        start->VertexCount = VertexCapacity;
+        start->FaceCount = FaceInfoCapacity;
+        const auto point = [&random] {
+            const auto coordinate = [&random] {
+                return (random.generateDouble() * 2 - 1) * std::pow(10.0, random.bounded(-3, 4));
+            };
+            return Vec3{coordinate(), coordinate(), coordinate()};
+        };
+        start->Vertices[0] = {12.5, -40.25, 99};
+        for (int i = 1; i < VertexCapacity; ++i)
+            start->Vertices[i] = point();
+        for (int i = 0; i < FaceInfoCapacity; ++i)
+            start->FaceInfo[i].Center = point();
+        // 261 + 501 points each round; four rounds make over 3000.
+        for (int round = 0; round < 4; ++round) {
+            auto viaDrehen = std::make_unique<PolyState>(*start);
+            InitialOrientation(*start);
+            drehen(*viaDrehen, 20, -80, 0);
+            QCOMPARE(firstBitDifference(*start, *viaDrehen), QString());
+            for (int i = 0; i < VertexCapacity; ++i)
+                start->Vertices[i] = point();
+            for (int i = 0; i < FaceInfoCapacity; ++i)
+                start->FaceInfo[i].Center = point();
+        }
+        return;
+    }
+    // Every vertex, apex and triangle centre of a built solid, just before it is oriented.
+    start->SelectedId = id;
+    LoadSolid(*start, shippedLines("mpoly1"), shippedLines("mpoly2"));
+    FakeHost host(*start);
+    RaisePyramids(*start, 50, host);
+    auto viaDrehen = std::make_unique<PolyState>(*start);
+    InitialOrientation(*start);
+    drehen(*viaDrehen, 20, -80, 0);
+    QCOMPARE(firstBitDifference(*start, *viaDrehen), QString());
 }
 
 void TestModel::rotation_data()
@@ -417,6 +539,82 @@ void TestModel::zoom()
         QCOMPARE(state->FaceInfo[j].Center.x, centres[j].Center.x);
 }
 
+void TestModel::zoomBounds_data()
+{
+    // Runs of clicks, repeated until there are 10000: n > 0 enlarges n times, n < 0 shrinks -n
+    // times; no runs means seeded random clicks.
+    QTest::addColumn<QList<int>>("runs");
+    QTest::addColumn<int>("end"); // 1 at the top, -1 at the bottom, 0 back at the start, 2 any
+    QTest::newRow("in") << QList<int>{1} << 1;
+    QTest::newRow("out") << QList<int>{-1} << -1;
+    QTest::newRow("one in, one out") << QList<int>{1, -1} << 0;
+    QTest::newRow("over both limits") << QList<int>{200, -200} << -1;
+    QTest::newRow("past the top, half back") << QList<int>{100, -30} << 2;
+    QTest::newRow("random") << QList<int>{} << 2;
+}
+
+void TestModel::zoomBounds()
+{
+    QFETCH(QList<int>, runs);
+    QFETCH(int, end);
+    auto state = freshState();
+    // The biggest picture there is: the largest solid with the highest pyramids.
+    rebuildShipped(*state, 1, 200);
+    std::array<Vec3, VertexCapacity> before;
+    std::copy(state->Vertices.begin(), state->Vertices.end(), before.begin());
+    const double top = StartZoom * std::pow(1.1, ZoomStepLimit);
+    const double bottom = StartZoom / std::pow(1.1, ZoomStepLimit);
+
+    QList<bool> clicks; // true: enlarge
+    QRandomGenerator random(1361);
+    while (clicks.size() < 10000) {
+        if (runs.isEmpty())
+            clicks.append(random.bounded(2) == 0);
+        for (const int run : runs) {
+            for (int i = 0; i < std::abs(run) && clicks.size() < 10000; ++i)
+                clicks.append(run > 0);
+        }
+    }
+
+    double highest = StartZoom, lowest = StartZoom;
+    for (const bool enlarge : clicks) {
+        const double zoom = state->Zoom;
+        const auto vertices = state->Vertices;
+        if (!(enlarge ? ZoomIn(*state) : ZoomOut(*state))) {
+            // Only at a limit, and then the click leaves every bit as it was.
+            QVERIFY(enlarge ? near(zoom, top, top * 1e-12) : near(zoom, bottom, bottom * 1e-12));
+            QCOMPARE(bitsOf(state->Zoom), bitsOf(zoom));
+            QVERIFY(std::memcmp(vertices.data(), state->Vertices.data(), sizeof vertices) == 0);
+        }
+        highest = std::max(highest, state->Zoom);
+        lowest = std::min(lowest, state->Zoom);
+    }
+    QVERIFY(std::isfinite(state->Zoom) && std::fpclassify(state->Zoom) == FP_NORMAL);
+    QVERIFY2(highest <= top * (1 + 1e-12) && lowest >= bottom * (1 - 1e-12),
+             qPrintable(QStringLiteral("Zoom went from %1 to %2").arg(lowest).arg(highest)));
+    const double expected[] = {bottom, StartZoom, top};
+    if (end != 2)
+        QVERIFY(near(state->Zoom, expected[end + 1], expected[end + 1] * 1e-12));
+    QVERIFY(allFiniteAndNormal(*state));
+    // Every vertex pixel lies far inside the frame's clamp of 2^24.
+    for (int i = 0; i < state->VertexCount; ++i) {
+        const Vec3 &v = state->Vertices[i];
+        QVERIFY(std::max(std::abs(v.x), std::abs(v.y)) < double(1 << 20));
+    }
+
+    ZoomReset(*state);
+    QCOMPARE(state->Zoom, 150.0);
+    for (int i = 0; i < state->VertexCount; ++i) {
+        const double scale = std::max(length(before[i]), 1.0);
+        QVERIFY(nearVec(state->Vertices[i], before[i].x, before[i].y, before[i].z, 1e-9 * scale));
+    }
+    // From the start zoom the whole range is open again, and no more.
+    for (int i = 0; i < ZoomStepLimit; ++i)
+        QVERIFY(ZoomIn(*state));
+    QVERIFY(near(state->Zoom, top, top * 1e-12));
+    QVERIFY(!ZoomIn(*state));
+}
+
 void TestModel::rebuildKeepsZoom()
 {
     auto state = freshState();
@@ -449,6 +647,10 @@ void TestModel::refusedSolids_data()
     QTest::newRow("negative face count")
         << triangle << QByteArray("[9]\r\n-1\r\n[#]\r\n")
         << QString::fromUtf8("Körper 9: -1 Flächen passen nicht in die Tabellen");
+    // Vertices plus faces would pass INT_MAX; the guard must not wrap round into a pass.
+    QTest::newRow("face count INT_MAX")
+        << triangle << QByteArray("[9]\r\n2147483647\r\n012\r\n[#]\r\n")
+        << QString::fromUtf8("Körper 9: 2147483647 Flächen passen nicht in die Tabellen");
     QByteArray many = "[9]\r\n209\r\n";
     for (int i = 0; i < 209; ++i)
         many += "1 1 1\r\n";

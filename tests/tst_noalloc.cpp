@@ -16,8 +16,6 @@
 #endif
 #endif
 
-#ifndef KANTORA_ASAN
-
 // Counted at the C library rather than at operator new: Qt's containers (QByteArray, QString,
 // QImage) allocate with malloc directly, and operator new ends there too. The hooks can reach no
 // object, so the count has to live at namespace scope; it is per thread, so that a thread Qt
@@ -25,6 +23,31 @@
 namespace {
 thread_local long t_allocations = 0;
 }
+
+#ifdef KANTORA_ASAN
+
+// AddressSanitizer owns malloc and cannot be replaced, but it calls hooks on every allocation it
+// serves (malloc, calloc, realloc, the aligned forms and operator new alike).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void *));
+
+namespace {
+
+void countAllocation(const volatile void *, std::size_t)
+{
+    ++t_allocations;
+}
+
+void ignoreFree(const volatile void *) {}
+
+// Before main, while there is only one thread, as the hooks require.
+const bool hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) != 0;
+
+} // namespace
+
+#else
 
 extern "C" {
 void *__libc_malloc(std::size_t size);
@@ -87,11 +110,7 @@ namespace {
 
 long allocationsSoFar()
 {
-#ifdef KANTORA_ASAN
-    return 0;
-#else
     return t_allocations;
-#endif
 }
 
 constexpr int DesignWidth = 694;
@@ -184,7 +203,7 @@ private slots:
 void TestNoAlloc::initTestCase()
 {
 #ifdef KANTORA_ASAN
-    QSKIP("AddressSanitizer owns malloc; allocations are not counted in this build");
+    QVERIFY2(hooksInstalled, "AddressSanitizer took no allocation hooks");
 #endif
 }
 

@@ -1,8 +1,9 @@
 // A whole catalogue from arbitrary bytes: the vertex text, the separator "@@MPOLY2@@" and the
 // face text (without a separator both texts are the input). Each text is compressed into a
 // resource and loaded as the window loads it; then every solid whose key line the vertex text
-// holds is rebuilt and drawn in all three modes. A refusal is an expected answer; a model that
-// breaks the table limits, or a solid that reads outside them, is a finding.
+// holds is rebuilt and drawn, each frame in one of the three modes in turn. A refusal is an
+// expected answer; a model that breaks the table limits, or a solid that reads outside them, is
+// a finding.
 #include "catalogue/conversions.h"
 #include "common/error.h"
 #include "model/pyramids.h"
@@ -32,12 +33,14 @@ QByteArray compressed(QByteArrayView text)
     return out;
 }
 
-// Draws every frame a rebuild asks for in all three modes, the face count beyond FaceCount.
+// Draws every frame a rebuild asks for. Painting is most of the time an input takes, so each
+// frame uses one mode, the next frame the next mode; the face counts also reach beyond
+// FaceCount.
 class FrameHost : public RebuildHost
 {
 public:
-    FrameHost(Viewer &viewer, int percent, bool designSize)
-        : m_viewer(viewer), m_percent(percent), m_designSize(designSize)
+    FrameHost(Viewer &viewer, int percent, bool designSize, int firstMode)
+        : m_viewer(viewer), m_percent(percent), m_designSize(designSize), m_mode(firstMode)
     {
     }
 
@@ -52,11 +55,19 @@ public:
         const QSize size = m_designSize ? QSize(DesignWidth, DesignHeight) : QSize(64, 48);
         const int faces = m_viewer.state().FaceCount;
         PolyState &state = m_viewer.state();
-        m_viewer.compose({size, size, DrawingMode::EdgeModel, faces + 3});
-        state.ShowPoints = true;
-        m_viewer.compose({size, size, DrawingMode::HiddenEdges, faces});
-        state.ShowPoints = false;
-        m_viewer.compose({size, size, DrawingMode::ColouredFaces, faces / 2 + 1});
+        switch (m_mode++ % 3) {
+        case 0:
+            m_viewer.compose({size, size, DrawingMode::EdgeModel, faces + 3});
+            break;
+        case 1:
+            state.ShowPoints = true;
+            m_viewer.compose({size, size, DrawingMode::HiddenEdges, faces});
+            state.ShowPoints = false;
+            break;
+        default:
+            m_viewer.compose({size, size, DrawingMode::ColouredFaces, faces / 2 + 1});
+            break;
+        }
         if (m_viewer.frame().image().size() != size)
             std::abort();
     }
@@ -65,6 +76,7 @@ private:
     Viewer &m_viewer;
     int m_percent;
     bool m_designSize;
+    int m_mode;
 };
 
 void checkModel(const PolyState &state)
@@ -128,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     constexpr int percents[] = {50, 200, -50, LowestPyramidPercent};
     for (int n = 0; n < ids.size(); ++n) {
         state.SelectedId = ids[n];
-        FrameHost host(viewer, percents[n % 4], n == 0 && size % 8 == 0);
+        // The design size has over a hundred times the pixels of the small frame: only now and
+        // then.
+        FrameHost host(viewer, percents[n % 4], n == 0 && size % 32 == 0, n + int(size % 3));
         try {
             viewer.rebuild(host);
         } catch (const KantoraError &) {

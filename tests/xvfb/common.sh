@@ -57,7 +57,7 @@ fail() {
 
 need_tools() {
     local tool
-    for tool in Xvfb xdotool; do
+    for tool in Xvfb xdotool python3; do
         command -v "$tool" >/dev/null || return 1
     done
 }
@@ -89,6 +89,67 @@ start_kantora() {
         true
     [ -n "$WINDOW_ID" ] || fail "no window titled Kantora within 20 s: $(cat "$WORK/kantora.log")"
     kill -0 "$KANTORA_PID" 2>/dev/null || fail "kantora exited: $(cat "$WORK/kantora.log")"
+}
+
+# close_window ID: closes a window as a window manager would, by sending it the ICCCM message
+# WM_DELETE_WINDOW, so that the program ends its own way (and a sanitizer build reports at exit).
+# xdotool's windowclose destroys the window instead, and with no window manager nothing else sends
+# the message; python3 reaches libX11 through ctypes, so no further package is needed.
+close_window() {
+    python3 - "$1" <<'EOF'
+import ctypes
+import sys
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]  # the size of XEvent
+
+
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                           ctypes.POINTER(Event)]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1], 0)
+event = Event()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+# No event mask: the message goes to the client that made the window.
+if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+    sys.exit("XSendEvent failed")
+x11.XCloseDisplay(display)  # flushes the request
+EOF
+}
+
+# finish_kantora SECONDS: waits that long at most for the program to end by itself and sets
+# KANTORA_STATUS to its exit status.
+finish_kantora() {
+    local i
+    for i in $(seq $(($1 * 10))); do
+        kill -0 "$KANTORA_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$KANTORA_PID" 2>/dev/null && fail "kantora did not end within $1 s of the close"
+    KANTORA_STATUS=0
+    wait "$KANTORA_PID" || KANTORA_STATUS=$?
+    KANTORA_PID=""
 }
 
 # shot NAME: the whole screen into $WORK/NAME.png

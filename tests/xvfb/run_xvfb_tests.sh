@@ -12,7 +12,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 source "$HERE/common.sh"
 
 if ! need_tools; then
-    echo "SKIP: Xvfb and xdotool are needed (scripts/setup.sh installs them)"
+    echo "SKIP: Xvfb, xdotool and python3 are needed (scripts/setup.sh installs them)"
     exit 77
 fi
 for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
@@ -20,6 +20,9 @@ for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
 done
 
 ok() { echo "ok: $*"; }
+
+# A sanitizer build reports at exit; these leaks belong to system libraries (see the file).
+export LSAN_OPTIONS="suppressions=$HERE/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 start_display
 start_kantora
@@ -215,5 +218,18 @@ measure classes one-face
 echo "one face: colours $distinct, coloured $coloured, black $black"
 [ "$distinct" -eq 1 ] && [ "$coloured" -gt 100 ] || fail "Seitenflächen 1 does not show one face"
 ok "Tetraeder from the list, one face from Seitenflächen"
+
+# --- Closing ----------------------------------------------------------------------------------
+# The program must end by itself, and a sanitizer build must have nothing to report.
+close_window "$WINDOW_ID" || fail "could not send WM_DELETE_WINDOW"
+finish_kantora 60
+reports="$(grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$WORK/kantora.log" || true)"
+if [ "$KANTORA_STATUS" -ne 0 ] || [ -n "$reports" ]; then
+    echo "--- kantora.log"
+    head -c 20000 "$WORK/kantora.log"
+    [ -z "$reports" ] || fail "the program reported: $reports"
+    fail "the program ended with status $KANTORA_STATUS after its window was closed"
+fi
+ok "closing the window ends the program with status 0 and no sanitizer report"
 
 echo "all real-window checks passed"
