@@ -1,5 +1,7 @@
 // Timings of a whole frame, a whole rebuild and the model steps on the shipped catalogue, drawn
-// off-screen, beside the memory floor of clearing and copying one frame in the same run.
+// off-screen, beside the memory floor of clearing and copying one frame in the same run. Frames
+// are timed over 32 poses spread over the sphere; benchmarks timed that way carry the suffix
+// /manual_time in their names.
 #include "catalogue/catalogue.h"
 #include "model/pyramids.h"
 #include "model/rebuild.h"
@@ -8,12 +10,16 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,8 +60,34 @@ struct Catalogue
     LineList faceLines;
 };
 
+// Directions spread evenly over the sphere (a Fibonacci lattice), each brought onto the view axis
+// with its own roll: one pose alone can favour or punish the canvas by chance.
+constexpr int PoseCount = 32;
+
+struct Turn
+{
+    double a, b, c; // the angles of drehen, in degrees
+};
+
+Turn poseTurn(int k)
+{
+    constexpr double GoldenAngle = 2.399963229728653;
+    constexpr double PlasticFraction = 0.7548776662466927;
+    constexpr double Degrees = 180.0 / M_PI;
+    const double z = 1.0 - (2.0 * k + 1.0) / PoseCount;
+    const double r = std::sqrt(1.0 - z * z);
+    const double dx = r * std::cos(k * GoldenAngle), dy = r * std::sin(k * GoldenAngle);
+    const double roll = 360.0 * std::fmod(k * PlasticFraction, 1.0);
+    // drehen turns by a in x-y, then b in y-z, then c in x-z; after the roll a the direction
+    // (vx, vy, vz) must be (sin c, sin b cos c, cos b cos c) to end on the z axis.
+    const double vx = std::cos(roll / Degrees) * dx - std::sin(roll / Degrees) * dy;
+    const double vy = std::sin(roll / Degrees) * dx + std::cos(roll / Degrees) * dy;
+    return {roll, std::atan2(vy, z) * Degrees, std::asin(std::clamp(vx, -1.0, 1.0)) * Degrees};
+}
+
 // One solid as the window holds it: model state, frame bitmap and the screen copy the frame
-// ends in. A frame is composed and then copied pixel for pixel, as showing it would.
+// ends in. A frame is composed and then copied pixel for pixel, as showing it would. The poses
+// are snapshots of the turned model, so that putting one back costs no rotation.
 class Scene : private RebuildHost
 {
 public:
@@ -67,12 +99,21 @@ public:
         m_state->ShowPoints = view.markers;
         m_state->SelectedId = id;
         rebuild();
+        const Pose start = snapshot();
+        for (int k = 0; k < PoseCount; ++k) {
+            restore(start);
+            const Turn turn = poseTurn(k);
+            drehen(*m_state, turn.a, turn.b, turn.c);
+            m_poses[std::size_t(k)] = snapshot();
+        }
+        restore(start);
     }
 
     void rebuild()
     {
         RebuildSolid(*m_state, m_catalogue.vertexLines, m_catalogue.faceLines, *this);
     }
+    void pose(int k) { restore(m_poses[std::size_t(k)]); }
     void frame()
     {
         m_composer.compose(m_frame, m_width, m_height, m_width, m_height, m_mode, m_faces);
@@ -83,6 +124,27 @@ public:
     PolyState &state() { return *m_state; }
 
 private:
+    // What a turn changes: the vertices and the face centres.
+    struct Pose
+    {
+        std::array<Vec3, VertexCapacity> vertices;
+        std::array<Vec3, FaceInfoCapacity> centres;
+    };
+    Pose snapshot() const
+    {
+        Pose pose{};
+        std::copy_n(Vertices, m_state->VertexCount, pose.vertices.begin());
+        for (int i = 0; i < m_state->FaceCount; ++i)
+            pose.centres[std::size_t(i)] = m_state->FaceInfo[std::size_t(i)].Center;
+        return pose;
+    }
+    void restore(const Pose &pose)
+    {
+        std::copy_n(pose.vertices.begin(), m_state->VertexCount, Vertices);
+        for (int i = 0; i < m_state->FaceCount; ++i)
+            m_state->FaceInfo[std::size_t(i)].Center = pose.centres[std::size_t(i)];
+    }
+
     int pyramidPercent() const override { return StartPercent; }
     void publishFaceCount(int count) override { m_faces = count; }
     void drawFrame() override { frame(); }
@@ -97,6 +159,7 @@ private:
     int m_height;
     int m_faces = 0;
     QImage m_screen;
+    std::vector<Pose> m_poses = std::vector<Pose>(PoseCount);
 };
 
 // No frame can be cheaper than filling its pixels once and copying them once.
@@ -113,12 +176,40 @@ void clearCopyFloor(benchmark::State &run)
     }
 }
 
+// Each iteration draws the next pose and is timed alone, without putting the pose back (the
+// rotation tick's work); the median over the poses of their mean times is reported beside the
+// mean over all frames, with the number of poses it covers.
 void frame(benchmark::State &run, const Catalogue &catalogue, int id, View view, int width,
            int height)
 {
+    using Clock = std::chrono::steady_clock;
     Scene scene(catalogue, id, view, width, height);
-    for (auto _ : run)
+    std::array<double, PoseCount> total{};
+    std::array<std::int64_t, PoseCount> count{};
+    int k = 0;
+    for (auto _ : run) {
+        scene.pose(k);
+        const auto start = Clock::now();
         scene.frame();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.SetIterationTime(seconds);
+        total[std::size_t(k)] += seconds;
+        ++count[std::size_t(k)];
+        k = (k + 1) % PoseCount;
+    }
+    std::vector<double> means;
+    for (int i = 0; i < PoseCount; ++i) {
+        if (count[std::size_t(i)] > 0)
+            means.push_back(total[std::size_t(i)] / double(count[std::size_t(i)]) * 1e6);
+    }
+    if (means.empty())
+        return;
+    std::sort(means.begin(), means.end());
+    const std::size_t n = means.size();
+    run.counters["pose_median_us"] = (means[(n - 1) / 2] + means[n / 2]) / 2;
+    run.counters["pose_min_us"] = means.front();
+    run.counters["pose_max_us"] = means.back();
+    run.counters["poses"] = double(n);
 }
 
 void rebuild(benchmark::State &run, const Catalogue &catalogue, int id)
@@ -155,7 +246,7 @@ void deform(benchmark::State &run, const Catalogue &catalogue, int id)
 void registerAll(const Catalogue &catalogue)
 {
     const auto add = [](const std::string &name, auto &&function) {
-        benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
+        return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
     };
     add("BM_ClearCopyFloor", clearCopyFloor);
     for (const View &view : Views) {
@@ -163,12 +254,13 @@ void registerAll(const Catalogue &catalogue)
             add("BM_Frame/" + std::string(view.name) + "/" + std::to_string(id),
                 [&catalogue, id, view](benchmark::State &run) {
                     frame(run, catalogue, id, view, DesignWidth, DesignHeight);
-                });
+                })
+                ->UseManualTime();
         }
     }
     add("BM_FrameLarge/coloured_markers/4008", [&catalogue](benchmark::State &run) {
         frame(run, catalogue, 4008, ColouredMarkersView, LargeWidth, LargeHeight);
-    });
+    })->UseManualTime();
     for (const int id : {4006, 4008}) {
         add("BM_Rebuild/" + std::to_string(id),
             [&catalogue, id](benchmark::State &run) { rebuild(run, catalogue, id); });
