@@ -376,7 +376,109 @@ void fillPolygon(const Surface &surface, const QPoint *points, int count, Polygo
     }
 }
 
+// The row crossings of one polygon edge, stepped exactly: x is the first pixel column at or right
+// of the edge, err = x dy - exact crossing x dy, kept in [0, dy).
+struct EdgeWalk
+{
+    Int x, err, dy, stepX, stepErr;
+
+    // The edge from the upper end (xTop, yTop) to the lower one, starting on row y.
+    EdgeWalk(Int xTop, Int yTop, Int xBottom, Int yBottom, Int y)
+    {
+        dy = yBottom - yTop;
+        const Int dx = xBottom - xTop;
+        if (y == yTop) {
+            x = xTop;
+            err = 0;
+        } else {
+            const Int exact = xTop * dy + (y - yTop) * dx;
+            x = ceilDiv(exact, dy);
+            err = x * dy - exact;
+        }
+        // Both fit 32 bits, whose division is the cheaper one.
+        const auto q = static_cast<std::int32_t>(dx) / static_cast<std::int32_t>(dy);
+        stepX = (q * dy > dx) ? q - 1 : q;
+        stepErr = dx - stepX * dy;
+    }
+
+    void next()
+    {
+        err -= stepErr;
+        const Int carry = -Int(err < 0);
+        x += stepX - carry;
+        err += dy & carry;
+    }
+};
+
+// The fill of fillPolygon for three points, which are always the two non-horizontal edges of
+// each row: the long edge from top to bottom and one of the two short ones. Coordinates are
+// clamped.
+void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2, Int y2,
+                  std::uint32_t brush)
+{
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const Int rowBegin = std::max<Int>(y0, 0);
+    const Int rowEnd = std::min(y2, surface.height());
+    if (rowBegin >= rowEnd || std::max({x0, x1, x2}) < 0 ||
+        std::min({x0, x1, x2}) >= surface.width())
+        return;
+    const Int lastColumn = surface.width() - 1;
+    std::uint32_t *line = surface.bits() + rowBegin * surface.stride();
+    const auto rows = [&](EdgeWalk &a, EdgeWalk &b, Int begin, Int end) {
+        for (Int y = begin; y < end; ++y) {
+            const Int left = std::max<Int>(std::min(a.x, b.x), 0);
+            const Int right = std::min(std::max(a.x, b.x) - 1, lastColumn);
+            if (left <= right)
+                fillPixels(line + left, right - left + 1, brush);
+            line += surface.stride();
+            a.next();
+            b.next();
+        }
+    };
+    EdgeWalk longEdge(x0, y0, x2, y2, rowBegin);
+    const Int middle = std::clamp(y1, rowBegin, rowEnd);
+    if (rowBegin < middle) {
+        EdgeWalk upper(x0, y0, x1, y1, rowBegin);
+        rows(longEdge, upper, rowBegin, middle);
+    }
+    if (middle < rowEnd) {
+        EdgeWalk lower(x1, y1, x2, y2, middle);
+        rows(longEdge, lower, middle, rowEnd);
+    }
+}
+
 } // namespace
+
+void CanvasPrivate::fillTriangle(QImage &image, const QPoint *points, TColor brush)
+{
+    const Surface surface(image);
+    if (surface.isNull())
+        return;
+    const auto x = [points](int i) { return clampCoordinate(points[i].x()); };
+    const auto y = [points](int i) { return clampCoordinate(points[i].y()); };
+    ::fillTriangle(surface, x(0), y(0), x(1), y(1), x(2), y(2), toRgb32(brush));
+}
+
+void CanvasPrivate::fillPolygon(QImage &image, const QPoint *points, int count, TColor brush)
+{
+    const Surface surface(image);
+    if (surface.isNull() || count < 3)
+        return;
+    std::vector<PolygonEdge> edges(static_cast<std::size_t>(count));
+    std::vector<Int> crossings(static_cast<std::size_t>(count));
+    ::fillPolygon(surface, points, count, edges.data(), crossings.data(), toRgb32(brush));
+}
 
 void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
 {
@@ -489,6 +591,19 @@ void Canvas::polygon(const QPoint *points, int count)
     const Surface surface(m_bitmap.m_image);
     if (surface.isNull() || points == nullptr || count <= 0)
         return;
+    if (count == 3) {
+        // Every face of a frame: clamped and bounded once, filled without the general machinery.
+        const Int x0 = clampCoordinate(points[0].x()), y0 = clampCoordinate(points[0].y());
+        const Int x1 = clampCoordinate(points[1].x()), y1 = clampCoordinate(points[1].y());
+        const Int x2 = clampCoordinate(points[2].x()), y2 = clampCoordinate(points[2].y());
+        touch(std::min({x0, x1, x2}), std::min({y0, y1, y2}), std::max({x0, x1, x2}) + 1,
+              std::max({y0, y1, y2}) + 1);
+        ::fillTriangle(surface, x0, y0, x1, y1, x2, y2, toRgb32(m_brush));
+        drawLine(surface, x0, y0, x1, y1, PenPixel);
+        drawLine(surface, x1, y1, x2, y2, PenPixel);
+        drawLine(surface, x2, y2, x0, y0, PenPixel);
+        return;
+    }
     Int left = CoordinateLimit, top = CoordinateLimit;
     Int right = -CoordinateLimit, bottom = -CoordinateLimit;
     for (int i = 0; i < count; ++i) {

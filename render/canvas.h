@@ -39,6 +39,11 @@ struct PolygonEdge
     std::int64_t x, err, dy, stepX, stepErr;
 };
 
+// The fill of Canvas::polygon without its outline, for tests: through the path every triangle
+// takes, and through the general even-odd filler that must give the same pixels.
+void fillTriangle(QImage &image, const QPoint *points, TColor brush);
+void fillPolygon(QImage &image, const QPoint *points, int count, TColor brush);
+
 } // namespace CanvasPrivate
 
 // GDI-style drawing surface of a FrameBitmap. The pen is fixed: black, 1 pixel, solid, copy mode.

@@ -5,6 +5,9 @@
 #include <QPolygon>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -33,6 +36,8 @@ public:
     }
 
     void erase() { m_bitmap.image().fill(Background); }
+    // For writing past the canvas.
+    QImage &pixels() { return m_bitmap.image(); }
 
     Canvas &canvas() { return m_bitmap.canvas(); }
     const QImage &image() const { return m_bitmap.image(); }
@@ -213,6 +218,55 @@ QString fillMismatch(const Frame &frame, const QPolygon &points, int *filled)
     return QString();
 }
 
+using Triangle = std::array<QPoint, 3>;
+
+QString describe(const Triangle &t)
+{
+    return QStringLiteral("(%1, %2) (%3, %4) (%5, %6)")
+        .arg(t[0].x())
+        .arg(t[0].y())
+        .arg(t[1].x())
+        .arg(t[1].y())
+        .arg(t[2].x())
+        .arg(t[2].y());
+}
+
+// Draws the triangle in every order of its points, once through the triangle path and once
+// through the general filler, first the fills alone and then with the outline. Returns the first
+// difference, or an empty string.
+QString trianglePathDifference(Frame &fast, Frame &general, const Triangle &triangle)
+{
+    Triangle t = triangle;
+    std::sort(t.begin(), t.end(), [](QPoint a, QPoint b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    });
+    do {
+        for (const bool outline : {false, true}) {
+            fast.erase();
+            general.erase();
+            if (outline) {
+                fast.canvas().polygon(t.data(), 3);
+                CanvasPrivate::fillPolygon(general.pixels(), t.data(), 3, BrushColor);
+                general.canvas().moveTo(t[0].x(), t[0].y());
+                general.canvas().lineTo(t[1].x(), t[1].y());
+                general.canvas().lineTo(t[2].x(), t[2].y());
+                general.canvas().lineTo(t[0].x(), t[0].y());
+            } else {
+                CanvasPrivate::fillTriangle(fast.pixels(), t.data(), BrushColor);
+                CanvasPrivate::fillPolygon(general.pixels(), t.data(), 3, BrushColor);
+            }
+            if (fast.image() != general.image()) {
+                return describe(t) +
+                       (outline ? QStringLiteral(" with outline: ") : QStringLiteral(" fill: ")) +
+                       firstDifference(fast.image(), general.image(), 0, 0);
+            }
+        }
+    } while (std::next_permutation(t.begin(), t.end(), [](QPoint a, QPoint b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    }));
+    return QString();
+}
+
 QPolygon spikyPolygon(int count, double cx, double cy, double inner, double outer)
 {
     QPolygon points;
@@ -226,6 +280,8 @@ QPolygon spikyPolygon(int count, double cx, double cy, double inner, double oute
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Triangle)
 
 class TestCanvas : public QObject
 {
@@ -264,6 +320,10 @@ private slots:
     void polygonOrderDoesNotMatter_data();
     void polygonOrderDoesNotMatter();
     void degeneratePolygons();
+    void trianglePathMatchesGeneralFiller_data();
+    void trianglePathMatchesGeneralFiller();
+    void trianglePathMatchesGeneralFillerRandomly_data();
+    void trianglePathMatchesGeneralFillerRandomly();
     void clippedPolygonMatchesUnclipped_data();
     void clippedPolygonMatchesUnclipped();
     void farPolygons();
@@ -912,6 +972,91 @@ void TestCanvas::degeneratePolygons()
         const QPoint one(3, 3);
         frame.canvas().polygon(&one, -2);
         QVERIFY(changedOutside(frame, 0, 0, 0, 0).isEmpty());
+    }
+}
+
+void TestCanvas::trianglePathMatchesGeneralFiller_data()
+{
+    // On a 40 x 30 bitmap.
+    QTest::addColumn<Triangle>("triangle");
+    QTest::newRow("plain") << Triangle{{{10, 8}, {35, 14}, {18, 26}}};
+    QTest::newRow("flat top") << Triangle{{{5, 4}, {30, 4}, {17, 25}}};
+    QTest::newRow("flat bottom") << Triangle{{{20, 2}, {36, 27}, {3, 27}}};
+    QTest::newRow("middle vertex far left") << Triangle{{{20, 1}, {-5, 14}, {24, 29}}};
+    QTest::newRow("thin sliver") << Triangle{{{1, 2}, {39, 17}, {38, 18}}};
+    QTest::newRow("steep sliver") << Triangle{{{20, 0}, {21, 29}, {20, 28}}};
+    QTest::newRow("one pixel") << Triangle{{{10, 10}, {11, 10}, {10, 11}}};
+    QTest::newRow("half-pixel slopes") << Triangle{{{0, 0}, {2, 1}, {1, 29}}};
+    QTest::newRow("collinear, diagonal") << Triangle{{{3, 4}, {25, 15}, {13, 9}}};
+    QTest::newRow("collinear, horizontal") << Triangle{{{3, 7}, {30, 7}, {12, 7}}};
+    QTest::newRow("collinear, vertical") << Triangle{{{9, 2}, {9, 27}, {9, 11}}};
+    QTest::newRow("one point three times") << Triangle{{{6, 6}, {6, 6}, {6, 6}}};
+    QTest::newRow("repeated point") << Triangle{{{6, 6}, {30, 20}, {6, 6}}};
+    QTest::newRow("rows 0 to height") << Triangle{{{0, 0}, {39, 0}, {20, 30}}};
+    QTest::newRow("over the top") << Triangle{{{12, -17}, {33, 9}, {2, 21}}};
+    QTest::newRow("over the bottom") << Triangle{{{12, 5}, {33, 41}, {2, 60}}};
+    QTest::newRow("over the left") << Triangle{{{-30, 5}, {25, 12}, {-10, 28}}};
+    QTest::newRow("over the right") << Triangle{{{30, 2}, {70, 12}, {25, 28}}};
+    QTest::newRow("middle vertex above") << Triangle{{{5, -40}, {30, -10}, {15, 25}}};
+    QTest::newRow("middle vertex below") << Triangle{{{5, 5}, {30, 45}, {15, 60}}};
+    QTest::newRow("covering all") << Triangle{{{-100, -100}, {200, -50}, {-50, 200}}};
+    QTest::newRow("beside it") << Triangle{{{41, 0}, {80, 10}, {45, 29}}};
+    QTest::newRow("above it") << Triangle{{{0, -20}, {40, -1}, {20, -9}}};
+    QTest::newRow("crossing, vertices outside") << Triangle{{{-50, 10}, {90, -20}, {90, 60}}};
+    QTest::newRow("far, covering") << Triangle{{{-Far, -Far}, {Far, -Far}, {0, Far}}};
+    QTest::newRow("far, edge on a row") << Triangle{{{-Far, 10}, {Far, 10}, {0, Far}}};
+    QTest::newRow("far slant") << Triangle{{{-Far, -Far / 2 + 5}, {Far, Far / 2 + 5}, {-Far, Far}}};
+    QTest::newRow("beyond the clamp") << Triangle{{{INT_MIN, INT_MIN}, {INT_MAX, 3}, {7, INT_MAX}}};
+    QTest::newRow("beyond the clamp, thin")
+        << Triangle{{{INT_MIN, 12}, {INT_MAX, 13}, {INT_MAX, 14}}};
+    QTest::newRow("at the clamp") << Triangle{
+        {{-(1 << 26), 1 - (1 << 26)}, {1 << 26, 5}, {3, 1 << 26}}};
+}
+
+void TestCanvas::trianglePathMatchesGeneralFiller()
+{
+    QFETCH(Triangle, triangle);
+    Frame fast(40, 30);
+    Frame general(40, 30);
+    const QString difference = trianglePathDifference(fast, general, triangle);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestCanvas::trianglePathMatchesGeneralFillerRandomly_data()
+{
+    // Coordinates drawn from lo <= c < hi on a 40 x 30 bitmap.
+    QTest::addColumn<int>("lo");
+    QTest::addColumn<int>("hi");
+    QTest::newRow("inside") << 0 << 40;
+    QTest::newRow("tiny, inside") << 10 << 16;
+    QTest::newRow("around the border") << -12 << 52;
+    QTest::newRow("ten times the bitmap") << -400 << 400;
+    QTest::newRow("far") << -Far << Far;
+    QTest::newRow("beyond the clamp") << INT_MIN << INT_MAX;
+}
+
+void TestCanvas::trianglePathMatchesGeneralFillerRandomly()
+{
+    QFETCH(int, lo);
+    QFETCH(int, hi);
+    QRandomGenerator random(quint32(lo) ^ quint32(hi) * 2654435761u);
+    const auto coordinate = [&] {
+        return int(qint64(lo) + qint64(random.bounded(quint64(qint64(hi) - lo))));
+    };
+    Frame fast(40, 30);
+    Frame general(40, 30);
+    for (int i = 0; i < 1000; ++i) {
+        Triangle t;
+        for (QPoint &p : t)
+            p = QPoint(coordinate(), coordinate());
+        // Some with a shared coordinate: flat tops and bottoms, vertical sides.
+        if (i % 7 == 1)
+            t[1].setY(t[0].y());
+        if (i % 11 == 2)
+            t[2].setX(t[1].x());
+        const QString difference = trianglePathDifference(fast, general, t);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(difference));
     }
 }
 
