@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmark suite once and checks the frame and rebuild targets against the clearing and
-# copying floor measured in the same run (medians of five repetitions, one core).
+# copying floor measured in the same run (medians of five repetitions, one core). A frame's time
+# is the median over its poses (pose_median_us), not the mean.
 #
 # bench/check_ratios.sh <build-dir>   (extra arguments go to kantora_bench)
+#
+# Environment:
+#   KANTORA_BENCH_CPU  the core to pin the run to with taskset (default 2); the run is not pinned
+#                      when taskset is missing or cannot use that core.
 set -euo pipefail
 
 build="${1:?usage: $0 <build-dir> [kantora_bench arguments]}"
@@ -10,9 +15,12 @@ shift
 bench="$build/kantora_bench"
 [ -x "$bench" ] || { echo "$bench not found; build the target kantora_bench" >&2; exit 2; }
 
+cpu="${KANTORA_BENCH_CPU:-2}"
 pin=()
-if command -v taskset >/dev/null && taskset -c 2 true 2>/dev/null; then
-  pin=(taskset -c 2)
+if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then
+  pin=(taskset -c "$cpu")
+else
+  echo "not pinned: taskset cannot use core $cpu" >&2
 fi
 
 json="$(mktemp)"
@@ -20,46 +28,59 @@ trap 'rm -f "$json"' EXIT
 "${pin[@]}" "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_format=json "$@" >"$json"
 
-/usr/bin/python3 - "$json" <<'PY'
+/usr/bin/python3 - "$json" "${pin[*]:-unpinned}" <<'PY'
 import json
 import sys
 
 FLOOR = "BM_ClearCopyFloor"
 HEADLINE = "BM_Frame/coloured_markers/4008"
-HEADLINE_LIMIT = 8.0
-FRAME_LIMIT = 10.0
+HEADLINE_LIMIT = 4.0
+FRAME_LIMIT = 4.0  # every other design-size frame, BM_Frame/<view>/<id>
+MIN_POSES = 32
 REBUILD, REBUILD_BASE, REBUILD_LIMIT = "BM_Rebuild/4008", "BM_Frame/coloured/4008", 1.5
 
 with open(sys.argv[1]) as f:
     report = json.load(f)
-median = {b["run_name"]: b["real_time"] for b in report["benchmarks"]
-          if b.get("aggregate_name") == "median"}
-units = {b["run_name"]: b["time_unit"] for b in report["benchmarks"]
-         if b.get("aggregate_name") == "median"}
-if FLOOR not in median:
+medians = [b for b in report["benchmarks"] if b.get("aggregate_name") == "median"]
+# Manually timed benchmarks carry this suffix in their names.
+name = lambda b: b["run_name"].removesuffix("/manual_time")
+time = {name(b): b.get("pose_median_us", b["real_time"]) for b in medians}
+mean = {name(b): b["real_time"] for b in medians}
+poses = {name(b): b.get("poses") for b in medians}
+spread = {name(b): (b.get("pose_min_us"), b.get("pose_max_us")) for b in medians}
+units = {b["time_unit"] for b in medians}
+if FLOOR not in time:
     sys.exit("no median of %s in the report" % FLOOR)
-if len(set(units.values())) != 1:
-    sys.exit("mixed time units: %s" % sorted(set(units.values())))
-unit = next(iter(units.values()))
-floor = median[FLOOR]
+if units != {"us"}:
+    sys.exit("expected microseconds throughout, got %s" % sorted(units))
+floor = time[FLOOR]
 
 missed = []
-print("%-40s %12s %8s %8s" % ("benchmark (median)", "time/" + unit, "ratio", "limit"))
-print("%-40s %12.1f" % (FLOOR, floor))
-for name, time in sorted(median.items()):
-    if not name.startswith("BM_Frame"):
+print("run: %s, %s" % (sys.argv[2], report["context"].get("date", "")))
+print("%-38s %10s %10s %8s %17s %7s" %
+      ("benchmark (median of 5 runs)", "mean/us", "median/us", "ratio", "poses min-max", "limit"))
+print("%-38s %10.1f %10.1f %7.2fx" % (FLOOR, floor, floor, 1.0))
+for n, t in sorted(time.items()):
+    if not n.startswith("BM_Frame"):
         continue
-    limit = HEADLINE_LIMIT if name == HEADLINE else FRAME_LIMIT if name.startswith("BM_Frame/") else None
-    ratio = time / floor
-    verdict = "" if limit is None or ratio <= limit else "  MISSED"
-    print("%-40s %12.1f %7.2fx %8s%s" % (name, time, ratio, "%.1fx" % limit if limit else "-", verdict))
+    limit = HEADLINE_LIMIT if n == HEADLINE else FRAME_LIMIT if n.startswith("BM_Frame/") else None
+    ratio = t / floor
+    low, high = spread[n]
+    verdict = ""
+    if poses[n] is None or poses[n] < MIN_POSES:
+        verdict = "  MISSED (%s poses, want %d)" % (poses[n], MIN_POSES)
+    elif limit is not None and ratio > limit:
+        verdict = "  MISSED"
+    print("%-38s %10.1f %10.1f %7.2fx %7.2f-%5.2fx %7s%s" %
+          (n, mean[n], t, ratio, low / floor, high / floor, "%.1fx" % limit if limit else "-",
+           verdict))
     if verdict:
-        missed.append(name)
-for name in sorted(n for n in median if not n.startswith("BM_Frame") and n != FLOOR):
-    print("%-40s %12.3f" % (name, median[name]))
+        missed.append(n)
+for n in sorted(x for x in time if not x.startswith("BM_Frame") and x != FLOOR):
+    print("%-38s %10.3f" % (n, time[n]))
 
-if REBUILD in median and REBUILD_BASE in median:
-    ratio = median[REBUILD] / median[REBUILD_BASE]
+if REBUILD in time and REBUILD_BASE in time:
+    ratio = time[REBUILD] / time[REBUILD_BASE]
     verdict = "" if ratio <= REBUILD_LIMIT else "  MISSED"
     print("%s / %s = %.2fx (limit %.1fx)%s" % (REBUILD, REBUILD_BASE, ratio, REBUILD_LIMIT, verdict))
     if verdict:

@@ -42,24 +42,41 @@ Int ceilDiv(Int a, Int b)
     return -floorDiv(-a, b);
 }
 
-// Spans are mostly short (a dozen pixels), so what counts is the number of unpredictable loop
-// exits: overlapping 16-byte stores leave one. A byte-uniform pixel (the white of the clearing)
-// over a long run goes to memset, whose full-line stores skip reading the lines first.
-inline void fillPixels(std::uint32_t *pixels, Int count, std::uint32_t pixel)
+// Spans are mostly short (a dozen pixels), so what counts is the number of unpredictable
+// branches: up to 16 pixels take four overlapping 16-byte stores whatever the count, longer runs
+// blocks of four. A byte-uniform pixel (the white of the clearing) over a long run goes to memset,
+// whose full-line stores skip reading the lines first. The count is at least 1.
+[[gnu::always_inline]] inline void fillPixels(std::uint32_t *pixels, Int count, std::uint32_t pixel)
 {
     if (count < 4) {
-        for (Int i = 0; i < count; ++i)
-            pixels[i] = pixel;
+        pixels[0] = pixel;
+        pixels[count >> 1] = pixel;
+        pixels[count - 1] = pixel;
+        return;
+    }
+    const std::uint32_t four[4] = {pixel, pixel, pixel, pixel};
+    const auto store = [&four](std::uint32_t *at) { std::memcpy(at, four, sizeof four); };
+    if (count <= 16) {
+        store(pixels);
+        store(pixels + std::min<Int>(4, count - 4));
+        store(pixels + std::min<Int>(8, count - 4));
+        store(pixels + count - 4);
         return;
     }
     if (count >= 64 && (pixel & 0xFFu) * 0x01010101u == pixel) {
         std::memset(pixels, int(pixel & 0xFFu), std::size_t(count) * 4);
         return;
     }
-    const std::uint32_t four[4] = {pixel, pixel, pixel, pixel};
-    for (Int i = 0; i + 4 < count; i += 4)
-        std::memcpy(pixels + i, four, sizeof four);
-    std::memcpy(pixels + count - 4, four, sizeof four);
+    for (Int i = 0; i + 16 < count; i += 16) {
+        store(pixels + i);
+        store(pixels + i + 4);
+        store(pixels + i + 8);
+        store(pixels + i + 12);
+    }
+    store(pixels + count - 16);
+    store(pixels + count - 12);
+    store(pixels + count - 8);
+    store(pixels + count - 4);
 }
 
 // The pixels of the image, written directly: a QPainter per primitive costs more than the
@@ -119,23 +136,53 @@ private:
     Int m_height = 0;
 };
 
+// Pixels x1 <= x <= x2, y1 <= y <= y2.
+struct Box
+{
+    Int x1, y1, x2, y2;
+    bool contains(Int x, Int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// The steps first <= i <= last of a line that fall into a box. Step i lies at major0 + i along the
+// major axis (in its direction) and at minor0 + floor((2 i d + n) / 2n) along the minor one.
+struct LineSteps
+{
+    bool xMajor;
+    Int major0, minor0, first, last;
+    Int twoN, twoD;
+    Int majorDirection, minorDirection; // +1 or -1; minorDirection is +1 for a level line
+
+    // Step i: its coordinates and the rounding remainder (2 i d + n) mod 2n.
+    struct At
+    {
+        Int major, minor, remainder;
+    };
+    At at(Int i) const
+    {
+        const Int numerator = twoD * i + twoN / 2;
+        const Int minorOffset = i == 0 ? 0 : floorDiv(numerator, twoN);
+        return {major0 + majorDirection * i, minor0 + minorOffset, numerator - minorOffset * twoN};
+    }
+    Int count() const { return last - first + 1; }
+};
+
 // The line from (x0, y0) towards (x1, y1), start pixel included, end pixel excluded. Along the
 // major axis step i the minor coordinate is the exact one rounded half up, which makes a line and
-// its reverse cover the same pixels. Only the visible steps are walked; they are found by solving
-// the rounding inequalities, so clipping never moves a pixel.
-void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+// its reverse cover the same pixels. Only the steps inside the box are walked; they are found by
+// solving the rounding inequalities, so clipping never moves a pixel. False when none is inside.
+bool lineSteps(Int x0, Int y0, Int x1, Int y1, const Box &box, LineSteps &steps)
 {
     const Int dx = x1 - x0;
     const Int dy = y1 - y0;
     if (dx == 0 && dy == 0)
-        return;
+        return false;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const Int major0 = xMajor ? x0 : y0;
     const Int minor0 = xMajor ? y0 : x0;
     const Int majorDelta = xMajor ? dx : dy;
     const Int minorDelta = xMajor ? dy : dx;
-    const Int majorSize = xMajor ? surface.width() : surface.height();
-    const Int minorSize = xMajor ? surface.height() : surface.width();
+    const Int majorLow = xMajor ? box.x1 : box.y1, majorHigh = xMajor ? box.x2 : box.y2;
+    const Int minorLow = xMajor ? box.y1 : box.x1, minorHigh = xMajor ? box.y2 : box.x2;
     const Int n = std::abs(majorDelta);
     const Int twoN = 2 * n;
     const Int twoD = 2 * minorDelta;
@@ -143,18 +190,18 @@ void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint3
     // Steps 0 <= i < n; minor(i) = minor0 + floor((2 i d + n) / 2n).
     Int first = 0;
     Int last = n - 1;
-    if (!surface.contains(x0, y0) || !surface.contains(x1, y1)) {
+    if (!box.contains(x0, y0) || !box.contains(x1, y1)) {
         if (majorDelta > 0) {
-            first = std::max(first, -major0);
-            last = std::min(last, majorSize - 1 - major0);
+            first = std::max(first, majorLow - major0);
+            last = std::min(last, majorHigh - major0);
         } else {
-            first = std::max(first, major0 - majorSize + 1);
-            last = std::min(last, major0);
+            first = std::max(first, major0 - majorHigh);
+            last = std::min(last, major0 - majorLow);
         }
         // minor(i) >= minor0 + lo  <=>  2 i d >= n (2 lo - 1)
         // minor(i) <= minor0 + hi  <=>  2 i d <= n (2 hi + 1) - 1
-        const Int lo = -minor0;
-        const Int hi = minorSize - 1 - minor0;
+        const Int lo = minorLow - minor0;
+        const Int hi = minorHigh - minor0;
         if (minorDelta > 0) {
             first = std::max(first, ceilDiv(n * (2 * lo - 1), twoD));
             last = std::min(last, floorDiv(n * (2 * hi + 1) - 1, twoD));
@@ -162,51 +209,220 @@ void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint3
             last = std::min(last, floorDiv(-n * (2 * lo - 1), -twoD));
             first = std::max(first, ceilDiv(1 - n * (2 * hi + 1), -twoD));
         } else if (lo > 0 || hi < 0) {
-            return;
+            return false;
         }
         if (first > last)
-            return;
+            return false;
     }
+    steps.xMajor = xMajor;
+    steps.major0 = major0;
+    steps.minor0 = minor0;
+    steps.first = first;
+    steps.last = last;
+    steps.twoN = twoN;
+    steps.twoD = twoD;
+    steps.majorDirection = majorDelta > 0 ? 1 : -1;
+    steps.minorDirection = minorDelta < 0 ? -1 : 1;
+    return true;
+}
 
-    const Int numerator = twoD * first + n;
-    const Int minorOffset = floorDiv(numerator, twoN);
-    Int remainder = numerator - minorOffset * twoN;
-    const Int major = major0 + (majorDelta > 0 ? first : -first);
-    const Int minor = minor0 + minorOffset;
-    const Int x = xMajor ? major : minor;
-    const Int y = xMajor ? minor : major;
-    const Int count = last - first + 1;
-    std::uint32_t *const bits = surface.bits();
-    Int offset = y * surface.stride() + x;
+// One end of a line being walked: the pixel offset and the rounding state. Whether the minor
+// coordinate steps is as good as random along a line, so the step is taken with masks, not
+// branched on (compilers turn selects back into branches here); the masks come from arithmetic
+// shifts of negative values, as GCC and Clang define them. Rising, the state is remainder - 2n,
+// below zero, and the minor step comes when it reaches zero; falling, it is the remainder, and the
+// minor step comes when it drops below zero.
+template <bool Rising> struct LineWalker
+{
+    Int offset, state;
 
-    if (minorDelta == 0 && xMajor) {
-        fillPixels(bits + (majorDelta > 0 ? offset : offset - count + 1), count, pixel);
-        return;
+    LineWalker(Int start, Int remainder, Int twoN)
+        : offset(start), state(Rising ? remainder - twoN : remainder)
+    {
     }
-    const Int stride = surface.stride();
-    const Int majorStep = (majorDelta > 0 ? 1 : -1) * (xMajor ? 1 : stride);
-    const Int minorStep = (minorDelta > 0 ? 1 : -1) * (xMajor ? stride : 1);
-    if (minorDelta >= 0) {
-        for (Int i = 0; i < count; ++i) {
-            bits[offset] = pixel;
-            offset += majorStep;
-            remainder += twoD;
-            if (remainder >= twoN) {
-                remainder -= twoN;
-                offset += minorStep;
-            }
+    void step(Int change, Int majorStep, Int minorStep, Int twoN)
+    {
+        state += change;
+        const Int below = state >> 63;
+        if (Rising) {
+            offset += majorStep + (minorStep & ~below);
+            state += (twoN & below) - twoN;
+        } else {
+            offset += majorStep + (minorStep & below);
+            state += twoN & below;
+        }
+    }
+};
+
+// Walks the steps from both ends at once: each end's step waits on the one before, and two such
+// chains keep the processor twice as busy.
+template <bool Rising>
+void walkLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
+{
+    const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
+    const Int minorStep = steps.minorDirection * (steps.xMajor ? stride : 1);
+    const auto offsetOf = [&steps, stride](const LineSteps::At &at) {
+        return steps.xMajor ? at.minor * stride + at.major : at.major * stride + at.minor;
+    };
+    const Int twoN = steps.twoN, twoD = steps.twoD;
+    const LineSteps::At start = steps.at(steps.first);
+    LineWalker<Rising> front(offsetOf(start), start.remainder, twoN);
+    Int count = steps.count();
+    if (count >= 8) {
+        const LineSteps::At end = steps.at(steps.last);
+        // Backwards the remainder moves the other way, and so does the minor step's condition.
+        LineWalker<!Rising> back(offsetOf(end), end.remainder, twoN);
+        for (Int i = 0; i < count / 2; ++i) {
+            bits[front.offset] = pixel;
+            bits[back.offset] = pixel;
+            front.step(twoD, majorStep, minorStep, twoN);
+            back.step(-twoD, -majorStep, -minorStep, twoN);
+        }
+        count &= 1;
+    }
+    for (Int i = 0; i < count; ++i) {
+        bits[front.offset] = pixel;
+        front.step(twoD, majorStep, minorStep, twoN);
+    }
+}
+
+// Lines whose count times 2n stays within this are walked in 32.32 fixed point.
+constexpr Int FixedLineLimit = Int(1) << 32;
+
+std::uint64_t ceilShifted(Int value, Int divisor)
+{
+    const auto shifted = static_cast<std::uint64_t>(value) << 32;
+    const auto d = static_cast<std::uint64_t>(divisor);
+    return (shifted + d - 1) / d;
+}
+
+// The minor offset of step j from the first, floor((r + 2 j |d|) / 2n), as the integer part of a
+// fixed-point walk whose start r / 2n and slope 2 |d| / 2n are rounded up: after j steps it
+// exceeds the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than
+// the 2^32 / 2n units by which the exact value stays below the next integer, so the integer part
+// is exact. A falling line is the mirror of a rising one, with r replaced by 2n - 1 - r. Each
+// step is then two adds and a shift, none waiting on a comparison.
+void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
+{
+    const LineSteps::At start = steps.at(steps.first);
+    const Int twoN = steps.twoN;
+    const bool falling = steps.twoD < 0;
+    const Int remainder = falling ? twoN - 1 - start.remainder : start.remainder;
+    const Int twoD = falling ? -steps.twoD : steps.twoD;
+    std::uint64_t position =
+        2 * remainder == twoN ? std::uint64_t(1) << 31 : ceilShifted(remainder, twoN);
+    const std::uint64_t slope = twoD == twoN ? std::uint64_t(1) << 32 : ceilShifted(twoD, twoN);
+    const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
+    std::uint32_t *at = bits + (steps.xMajor ? start.minor * stride + start.major
+                                             : start.major * stride + start.minor);
+    // Counting down on a pointer, and a column step without a multiply, keep the loop short.
+    if (steps.xMajor) {
+        const Int minorStep = falling ? -stride : stride;
+        for (Int j = steps.count(); j > 0; --j) {
+            at[Int(position >> 32) * minorStep] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+    } else if (falling) {
+        for (Int j = steps.count(); j > 0; --j) {
+            at[-Int(position >> 32)] = pixel;
+            position += slope;
+            at += majorStep;
         }
     } else {
-        for (Int i = 0; i < count; ++i) {
-            bits[offset] = pixel;
-            offset += majorStep;
-            remainder += twoD;
-            if (remainder < 0) {
-                remainder += twoN;
-                offset += minorStep;
-            }
+        for (Int j = steps.count(); j > 0; --j) {
+            at[Int(position >> 32)] = pixel;
+            position += slope;
+            at += majorStep;
         }
     }
+}
+
+// The 1-pixel line of lineSteps, clipped to the surface.
+void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+{
+    LineSteps steps;
+    if (!lineSteps(x0, y0, x1, y1, Box{0, 0, surface.width() - 1, surface.height() - 1}, steps))
+        return;
+    if (steps.twoD == 0 && steps.xMajor) {
+        const Int count = steps.count();
+        const Int x = steps.major0 +
+                      steps.majorDirection * (steps.majorDirection > 0 ? steps.first : steps.last);
+        fillPixels(surface.bits() + steps.minor0 * surface.stride() + x, count, pixel);
+        return;
+    }
+    if (steps.count() * steps.twoN <= FixedLineLimit) {
+        walkFixedLine(surface.bits(), steps, surface.stride(), pixel);
+        return;
+    }
+    if (steps.twoD >= 0)
+        walkLine<true>(surface.bits(), steps, surface.stride(), pixel);
+    else
+        walkLine<false>(surface.bits(), steps, surface.stride(), pixel);
+}
+
+// Where a pen of width w puts its square around a pixel: from offset -w/2 to w - 1 - w/2.
+Int penBefore(Int width)
+{
+    return width / 2;
+}
+
+Int penAfter(Int width)
+{
+    return width - 1 - width / 2;
+}
+
+// The line of drawLine drawn with a square pen of the given width: the union of the pen's
+// squares over the pixels of the 1-pixel line. The pixels of one row (or column) of that line
+// form a run, whose squares make one rectangle.
+void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
+                  std::uint32_t pixel)
+{
+    const Int before = penBefore(width), after = penAfter(width);
+    // The pixels whose squares reach the surface.
+    const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
+    LineSteps steps;
+    if (!lineSteps(x0, y0, x1, y1, reach, steps))
+        return;
+    const auto square = [&](Int majorFrom, Int majorTo, Int minor) {
+        const Int low = std::min(majorFrom, majorTo) - before;
+        const Int high = std::max(majorFrom, majorTo) + after + 1;
+        if (steps.xMajor)
+            surface.fill(low, minor - before, high, minor + after + 1, pixel);
+        else
+            surface.fill(minor - before, low, minor + after + 1, high, pixel);
+    };
+    const LineSteps::At start = steps.at(steps.first);
+    Int major = start.major, minor = start.minor, remainder = start.remainder;
+    Int runStart = major;
+    const Int count = steps.count();
+    for (Int i = 0; i < count; ++i) {
+        const Int here = major;
+        major += steps.majorDirection;
+        remainder += steps.twoD;
+        bool carry = false;
+        if (remainder >= steps.twoN) {
+            remainder -= steps.twoN;
+            carry = true;
+        } else if (remainder < 0) {
+            remainder += steps.twoN;
+            carry = true;
+        }
+        if (carry || i + 1 == count) {
+            square(runStart, here, minor);
+            runStart = major;
+            if (carry)
+                minor += steps.minorDirection;
+        }
+    }
+}
+
+void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
+{
+    if (width == 1)
+        drawLine(surface, x0, y0, x1, y1, PenPixel);
+    else
+        drawWideLine(surface, x0, y0, x1, y1, width, PenPixel);
 }
 
 // Half-width, in half pixels, of the ellipse row whose centre lies dy half pixels from the box
@@ -236,22 +452,58 @@ Int ellipseHalfWidth(Int w, Int h, Int dy)
     return std::max(k, parity);
 }
 
-EllipseRow ellipseRow(Int w, Int h, Int row)
+EllipseRow ellipseRow(Int w, Int h, Int row, Int pen)
 {
     const auto span = [w, h](Int j) {
         const Int k = ellipseHalfWidth(w, h, std::abs(2 * j + 1 - h));
         return std::pair<Int, Int>((w - 1 - k) / 2, (w - 1 + k) / 2);
     };
     const auto [left, right] = span(row);
-    // A pixel is outline when a 4-neighbour lies outside the disc; that keeps the outline closed.
+    // A pixel is outline when a pixel up to the pen width away along a row or a column lies
+    // outside the disc: for a 1-pixel pen its 4-neighbours, which keeps the outline closed.
     EllipseRow result{left, 1, 0, right};
-    if (row > 0 && row < h - 1) {
-        const auto [upLeft, upRight] = span(row - 1);
-        const auto [downLeft, downRight] = span(row + 1);
-        result.innerLeft = std::max({left + 1, upLeft, downLeft});
-        result.innerRight = std::min({right - 1, upRight, downRight});
+    if (row - pen >= 0 && row + pen <= h - 1) {
+        result.innerLeft = left + pen;
+        result.innerRight = right - pen;
+        for (Int k = 1; k <= pen; ++k) {
+            const auto [upLeft, upRight] = span(row - k);
+            const auto [downLeft, downRight] = span(row + k);
+            result.innerLeft = std::max({result.innerLeft, upLeft, downLeft});
+            result.innerRight = std::min({result.innerRight, upRight, downRight});
+        }
     }
     return result;
+}
+
+// count >= 1 pixels from a row of the same layout; as fillPixels, four overlapping 16-byte
+// copies up to 16 pixels.
+[[gnu::always_inline]] inline void copyPixels(std::uint32_t *to, const std::uint32_t *from,
+                                              Int count)
+{
+    if (count < 4) {
+        to[0] = from[0];
+        to[count >> 1] = from[count >> 1];
+        to[count - 1] = from[count - 1];
+        return;
+    }
+    const auto copy = [to, from](Int i) { std::memcpy(to + i, from + i, 16); };
+    if (count <= 16) {
+        copy(0);
+        copy(std::min<Int>(4, count - 4));
+        copy(std::min<Int>(8, count - 4));
+        copy(count - 4);
+        return;
+    }
+    for (Int i = 0; i + 16 < count; i += 16) {
+        copy(i);
+        copy(i + 4);
+        copy(i + 8);
+        copy(i + 12);
+    }
+    copy(count - 16);
+    copy(count - 12);
+    copy(count - 8);
+    copy(count - 4);
 }
 
 void drawEllipseRow(const Surface &surface, Int x, Int y, const EllipseRow &row,
@@ -376,18 +628,180 @@ void fillPolygon(const Surface &surface, const QPoint *points, int count, Polygo
     }
 }
 
+// The row crossings of one polygon edge, stepped exactly: x is the first pixel column at or right
+// of the edge, err = x dy - exact crossing x dy, kept in [0, dy).
+struct EdgeWalk
+{
+    Int column, err, dy, stepX, stepErr;
+
+    // The edge from the upper end (xTop, yTop) to the lower one, starting on row y.
+    EdgeWalk(Int xTop, Int yTop, Int xBottom, Int yBottom, Int y)
+    {
+        dy = yBottom - yTop;
+        const Int dx = xBottom - xTop;
+        if (y == yTop) {
+            column = xTop;
+            err = 0;
+        } else {
+            const Int exact = xTop * dy + (y - yTop) * dx;
+            column = ceilDiv(exact, dy);
+            err = column * dy - exact;
+        }
+        // Both fit 32 bits, whose division is the cheaper one.
+        const auto q = static_cast<std::int32_t>(dx) / static_cast<std::int32_t>(dy);
+        stepX = (q * dy > dx) ? q - 1 : q;
+        stepErr = dx - stepX * dy;
+    }
+
+    Int x() const { return column; }
+    void next()
+    {
+        err -= stepErr;
+        const Int carry = -Int(err < 0);
+        column += stepX - carry;
+        err += dy & carry;
+    }
+};
+
+// The same crossings from a 32.32 fixed-point walk, for edges short enough: h - (2^32 - 1) is the
+// exact crossing times 2^32 rounded down, and so is the slope; after j rows it lies less than
+// j + 1 units below the exact value, which with (j + 1) dy <= 2^32 is less than the 2^32 / dy
+// units between crossings, so h >> 32 is the ceiling. One add per row, no comparison.
+struct FixedEdge
+{
+    Int h, slope;
+
+    static constexpr Int One = Int(1) << 32;
+    // Whether rows of edges up to dy high can be walked so.
+    static bool fits(Int rows, Int dy) { return (rows + 1) * dy <= One; }
+
+    FixedEdge(Int xTop, Int yTop, Int xBottom, Int yBottom, Int y)
+    {
+        const Int dy = yBottom - yTop;
+        const Int dx = xBottom - xTop;
+        Int start = xTop * One;
+        if (y != yTop) {
+            const Int exact = xTop * dy + (y - yTop) * dx;
+            const Int whole = floorDiv(exact, dy);
+            start = whole * One + floorDiv((exact - whole * dy) * One, dy);
+        }
+        const Int whole = floorDiv(dx, dy);
+        slope = whole * One + floorDiv((dx - whole * dy) * One, dy);
+        h = start + One - 1;
+    }
+    Int x() const { return h >> 32; }
+    void next() { h += slope; }
+};
+
+// Rows begin <= y < end between two edges that keep their sides, left <= right on every row;
+// line points at row begin and is left at row end. Unclipped, no column needs a bound.
+template <bool Clip, class Edge>
+void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, Edge &right,
+                  Int begin, Int end, std::uint32_t brush)
+{
+    // Copies, kept in registers: the stores could alias anything reached by reference.
+    Edge l = left, r = right;
+    std::uint32_t *row = line;
+    for (Int y = begin; y < end; ++y) {
+        const Int x1 = Clip ? std::max<Int>(l.x(), 0) : l.x();
+        const Int x2 = Clip ? std::min(r.x(), lastColumn + 1) : r.x();
+        if (x1 < x2)
+            fillPixels(row + x1, x2 - x1, brush);
+        row += stride;
+        l.next();
+        r.next();
+    }
+    left = l;
+    right = r;
+    line = row;
+}
+
+// The fill of fillPolygon for three points, whose rows always meet two non-horizontal edges: the
+// long one from top to bottom and one of the two short ones. The edges of a segment never cross
+// between its end rows, and ceil keeps their order, so each keeps its side. Coordinates are
+// clamped.
+void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2, Int y2,
+                  std::uint32_t brush)
+{
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    if (y1 > y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (y0 > y1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const Int rowBegin = std::max<Int>(y0, 0);
+    const Int rowEnd = std::min(y2, surface.height());
+    const Int minX = std::min({x0, x1, x2}), maxX = std::max({x0, x1, x2});
+    if (rowBegin >= rowEnd || maxX < 0 || minX >= surface.width())
+        return;
+    // Positive when the middle point lies right of the long edge; zero when all three lie on one
+    // line, where both crossings of every row coincide and nothing is filled.
+    const Int cross = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    if (cross == 0)
+        return;
+    const bool clip = minX < 0 || maxX > surface.width();
+    const Int stride = surface.stride();
+    const Int lastColumn = surface.width() - 1;
+    std::uint32_t *line = surface.bits() + rowBegin * stride;
+    const Int middle = std::clamp(y1, rowBegin, rowEnd);
+    const auto fill = [&](auto edgeType) {
+        using Edge = decltype(edgeType);
+        const auto rows = [&](Edge &longEdge, Edge &shortEdge, Int begin, Int end) {
+            Edge &left = cross > 0 ? longEdge : shortEdge;
+            Edge &right = cross > 0 ? shortEdge : longEdge;
+            if (clip)
+                triangleRows<true>(line, stride, lastColumn, left, right, begin, end, brush);
+            else
+                triangleRows<false>(line, stride, lastColumn, left, right, begin, end, brush);
+        };
+        Edge longEdge(x0, y0, x2, y2, rowBegin);
+        if (rowBegin < middle) {
+            Edge upper(x0, y0, x1, y1, rowBegin);
+            rows(longEdge, upper, rowBegin, middle);
+        }
+        if (middle < rowEnd) {
+            Edge lower(x1, y1, x2, y2, middle);
+            rows(longEdge, lower, middle, rowEnd);
+        }
+    };
+    // The long edge is the highest and is walked over all rows.
+    if (FixedEdge::fits(rowEnd - rowBegin, y2 - y0))
+        fill(FixedEdge(0, 0, 0, 1, 0));
+    else
+        fill(EdgeWalk(0, 0, 0, 1, 0));
+}
+
 } // namespace
+
+void CanvasPrivate::fillTriangle(QImage &image, const QPoint *points, TColor brush)
+{
+    const Surface surface(image);
+    if (surface.isNull())
+        return;
+    const auto x = [points](int i) { return clampCoordinate(points[i].x()); };
+    const auto y = [points](int i) { return clampCoordinate(points[i].y()); };
+    ::fillTriangle(surface, x(0), y(0), x(1), y(1), x(2), y(2), toRgb32(brush));
+}
+
+void CanvasPrivate::fillPolygon(QImage &image, const QPoint *points, int count, TColor brush)
+{
+    const Surface surface(image);
+    if (surface.isNull() || count < 3)
+        return;
+    std::vector<PolygonEdge> edges(static_cast<std::size_t>(count));
+    std::vector<Int> crossings(static_cast<std::size_t>(count));
+    ::fillPolygon(surface, points, count, edges.data(), crossings.data(), toRgb32(brush));
+}
 
 void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
 {
     Drawn &d = m_drawn;
-    if (d.x1 >= d.x2 || d.y1 >= d.y2) {
-        d.x1 = x1;
-        d.y1 = y1;
-        d.x2 = x2;
-        d.y2 = y2;
-        return;
-    }
     d.x1 = std::min(d.x1, x1);
     d.y1 = std::min(d.y1, y1);
     d.x2 = std::max(d.x2, x2);
@@ -400,13 +814,16 @@ QRect Canvas::drawnSinceClearing() const
     const Drawn &d = m_drawn;
     if (!d.uniform)
         return all;
-    if (d.x1 >= d.x2 || d.y1 >= d.y2)
-        return QRect();
     const Int x1 = std::max<Int>(d.x1, 0), y1 = std::max<Int>(d.y1, 0);
     const Int x2 = std::min<Int>(d.x2, all.width()), y2 = std::min<Int>(d.y2, all.height());
     if (x1 >= x2 || y1 >= y2)
         return QRect();
     return QRect(int(x1), int(y1), int(x2 - x1), int(y2 - y1));
+}
+
+void Canvas::setPenWidth(int width)
+{
+    m_penWidth = std::clamp(width, 1, MaxPenWidth);
 }
 
 void Canvas::lineTo(int x, int y)
@@ -415,8 +832,10 @@ void Canvas::lineTo(int x, int y)
     if (!surface.isNull()) {
         const Int x0 = clampCoordinate(m_pen.x()), y0 = clampCoordinate(m_pen.y());
         const Int x1 = clampCoordinate(x), y1 = clampCoordinate(y);
-        drawLine(surface, x0, y0, x1, y1, PenPixel);
-        touch(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+        penLine(surface, m_penWidth, x0, y0, x1, y1);
+        const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
+        touch(std::min(x0, x1) - before, std::min(y0, y1) - before, std::max(x0, x1) + after + 1,
+              std::max(y0, y1) + after + 1);
     }
     m_pen = QPoint(x, y);
 }
@@ -430,8 +849,9 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
     const Int bottom = clampCoordinate(y2);
     if (surface.isNull() || left >= right || top >= bottom)
         return;
-    const bool coversAll =
-        left < 0 && top < 0 && right > surface.width() && bottom > surface.height();
+    const Int pen = m_penWidth;
+    const bool coversAll = left + pen <= 0 && top + pen <= 0 && right - pen >= surface.width() &&
+                           bottom - pen >= surface.height();
     if (coversAll) {
         // The frame clearing: the outline lies outside, every pixel gets the brush.
         Drawn &d = m_drawn;
@@ -439,14 +859,18 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
             surface.fill(d.x1, d.y1, d.x2, d.y2, toRgb32(m_brush));
         else
             surface.fill(0, 0, surface.width(), surface.height(), toRgb32(m_brush));
-        d = Drawn{true, m_brush, 0, 0, 0, 0};
+        d = Drawn{};
+        d.uniform = true;
+        d.colour = m_brush;
         return;
     }
-    surface.fill(left + 1, top + 1, right - 1, bottom - 1, toRgb32(m_brush));
-    surface.fill(left, top, right, top + 1, PenPixel);
-    surface.fill(left, bottom - 1, right, bottom, PenPixel);
-    surface.fill(left, top + 1, left + 1, bottom - 1, PenPixel);
-    surface.fill(right - 1, top + 1, right, bottom - 1, PenPixel);
+    // The outline is a band as wide as the pen inside the box; where the box is narrower than
+    // two bands, they meet and no brush shows.
+    surface.fill(left + pen, top + pen, right - pen, bottom - pen, toRgb32(m_brush));
+    surface.fill(left, top, right, std::min(top + pen, bottom), PenPixel);
+    surface.fill(left, std::max(bottom - pen, top + pen), right, bottom, PenPixel);
+    surface.fill(left, top + pen, std::min(left + pen, right), bottom - pen, PenPixel);
+    surface.fill(std::max(right - pen, left + pen), top + pen, right, bottom - pen, PenPixel);
     touch(left, top, right, bottom);
 }
 
@@ -454,13 +878,48 @@ const EllipseRow *Canvas::ellipseRows(Int width, Int height)
 {
     if (height > CachedEllipseRows)
         return nullptr;
-    if (width != m_ellipseWidth || height != m_ellipseHeight) {
-        for (Int row = 0; row < height; ++row)
-            m_ellipseRows[static_cast<std::size_t>(row)] = ellipseRow(width, height, row);
+    if (width != m_ellipseWidth || height != m_ellipseHeight || m_penWidth != m_ellipsePen) {
+        for (Int row = 0; row < height; ++row) {
+            m_ellipseRows[static_cast<std::size_t>(row)] =
+                ellipseRow(width, height, row, m_penWidth);
+        }
         m_ellipseWidth = width;
         m_ellipseHeight = height;
+        m_ellipsePen = m_penWidth;
+        m_ellipsePixelsValid = false;
+        m_ellipseBlockCount = 0;
+        m_ellipseSingleCount = 0;
+        if (width <= CachedEllipsePixels) {
+            for (int row = 0; row < int(height); ++row) {
+                const EllipseRow &r = m_ellipseRows[static_cast<std::size_t>(row)];
+                const int left = int(r.left), count = int(r.right - r.left + 1);
+                if (count >= 4) {
+                    for (int k = 0; k + 4 < count; k += 4)
+                        m_ellipseBlocks[std::size_t(m_ellipseBlockCount++)] = {row, left + k};
+                    m_ellipseBlocks[std::size_t(m_ellipseBlockCount++)] = {row, left + count - 4};
+                } else {
+                    for (int k = 0; k < count; ++k)
+                        m_ellipseSingles[std::size_t(m_ellipseSingleCount++)] = {row, left + k};
+                }
+            }
+        }
     }
     return m_ellipseRows.data();
+}
+
+const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
+{
+    if (!m_ellipsePixelsValid || brush != m_ellipsePixelBrush) {
+        for (Int row = 0; row < m_ellipseHeight; ++row) {
+            const EllipseRow &r = m_ellipseRows[static_cast<std::size_t>(row)];
+            std::uint32_t *line = m_ellipsePixels.data() + row * CachedEllipsePixels;
+            for (Int x = r.left; x <= r.right; ++x)
+                line[x] = (x >= r.innerLeft && x <= r.innerRight) ? brush : PenPixel;
+        }
+        m_ellipsePixelBrush = brush;
+        m_ellipsePixelsValid = true;
+    }
+    return m_ellipsePixels.data();
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
@@ -474,14 +933,45 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
         return;
     if (left + w <= 0 || left >= surface.width())
         return;
+    touch(left, top, left + w, top + h);
     const Int firstRow = std::max<Int>(0, -top);
     const Int endRow = std::min(h, surface.height() - top);
     const std::uint32_t brush = toRgb32(m_brush);
     const EllipseRow *rows = ellipseRows(w, h);
-    for (Int row = firstRow; row < endRow; ++row) {
-        drawEllipseRow(surface, left, top + row, rows ? rows[row] : ellipseRow(w, h, row), brush);
+    if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width() && top >= 0 &&
+        top + h <= surface.height()) {
+        // A marker: copied from the rows drawn once with this brush.
+        const std::uint32_t *pixels = ellipsePixels(brush);
+        std::uint32_t *box = surface.bits() + top * surface.stride() + left;
+        const Int stride = surface.stride();
+        for (int i = 0; i < m_ellipseBlockCount; ++i) {
+            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
+            std::memcpy(box + c.row * stride + c.column,
+                        pixels + c.row * CachedEllipsePixels + c.column, 16);
+        }
+        for (int i = 0; i < m_ellipseSingleCount; ++i) {
+            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
+            box[c.row * stride + c.column] = pixels[c.row * CachedEllipsePixels + c.column];
+        }
+        return;
     }
-    touch(left, top, left + w, top + h);
+    if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width()) {
+        // Rows of a marker over the top or bottom.
+        const std::uint32_t *pixels = ellipsePixels(brush);
+        std::uint32_t *line = surface.bits() + (top + firstRow) * surface.stride() + left;
+        for (Int row = firstRow; row < endRow; ++row) {
+            const EllipseRow &r = rows[row];
+            if (r.left <= r.right)
+                copyPixels(line + r.left, pixels + row * CachedEllipsePixels + r.left,
+                           r.right - r.left + 1);
+            line += surface.stride();
+        }
+        return;
+    }
+    for (Int row = firstRow; row < endRow; ++row) {
+        drawEllipseRow(surface, left, top + row,
+                       rows ? rows[row] : ellipseRow(w, h, row, m_penWidth), brush);
+    }
 }
 
 void Canvas::polygon(const QPoint *points, int count)
@@ -489,6 +979,20 @@ void Canvas::polygon(const QPoint *points, int count)
     const Surface surface(m_bitmap.m_image);
     if (surface.isNull() || points == nullptr || count <= 0)
         return;
+    const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
+    if (count == 3) {
+        // Every face of a frame: clamped and bounded once, filled without the general machinery.
+        const Int x0 = clampCoordinate(points[0].x()), y0 = clampCoordinate(points[0].y());
+        const Int x1 = clampCoordinate(points[1].x()), y1 = clampCoordinate(points[1].y());
+        const Int x2 = clampCoordinate(points[2].x()), y2 = clampCoordinate(points[2].y());
+        touch(std::min({x0, x1, x2}) - before, std::min({y0, y1, y2}) - before,
+              std::max({x0, x1, x2}) + after + 1, std::max({y0, y1, y2}) + after + 1);
+        ::fillTriangle(surface, x0, y0, x1, y1, x2, y2, toRgb32(m_brush));
+        penLine(surface, m_penWidth, x0, y0, x1, y1);
+        penLine(surface, m_penWidth, x1, y1, x2, y2);
+        penLine(surface, m_penWidth, x2, y2, x0, y0);
+        return;
+    }
     Int left = CoordinateLimit, top = CoordinateLimit;
     Int right = -CoordinateLimit, bottom = -CoordinateLimit;
     for (int i = 0; i < count; ++i) {
@@ -497,7 +1001,7 @@ void Canvas::polygon(const QPoint *points, int count)
         top = std::min(top, clampCoordinate(points[i].y()));
         bottom = std::max(bottom, clampCoordinate(points[i].y()));
     }
-    touch(left, top, right + 1, bottom + 1);
+    touch(left - before, top - before, right + after + 1, bottom + after + 1);
     if (count >= 3) {
         if (count <= StackPolygonPoints) {
             std::array<PolygonEdge, StackPolygonPoints> edges;
@@ -516,7 +1020,7 @@ void Canvas::polygon(const QPoint *points, int count)
     for (int i = 0; i < count; ++i) {
         const QPoint &a = points[i];
         const QPoint &b = points[i + 1 < count ? i + 1 : 0];
-        drawLine(surface, clampCoordinate(a.x()), clampCoordinate(a.y()), clampCoordinate(b.x()),
-                 clampCoordinate(b.y()), PenPixel);
+        penLine(surface, m_penWidth, clampCoordinate(a.x()), clampCoordinate(a.y()),
+                clampCoordinate(b.x()), clampCoordinate(b.y()));
     }
 }

@@ -39,11 +39,24 @@ struct PolygonEdge
     std::int64_t x, err, dy, stepX, stepErr;
 };
 
+// The fill of Canvas::polygon without its outline, for tests: through the path every triangle
+// takes, and through the general even-odd filler that must give the same pixels.
+void fillTriangle(QImage &image, const QPoint *points, TColor brush);
+void fillPolygon(QImage &image, const QPoint *points, int count, TColor brush);
+
 } // namespace CanvasPrivate
 
-// GDI-style drawing surface of a FrameBitmap. The pen is fixed: black, 1 pixel, solid, copy mode.
-// Boxes exclude their right and bottom edges; LineTo excludes its end point; the brush always fills
-// solidly. Everything is clipped to the bitmap; coordinates may lie far outside it.
+// GDI-style drawing surface of a FrameBitmap. The pen is black, solid, copy mode, 1 pixel wide
+// unless set wider. Boxes exclude their right and bottom edges; LineTo excludes its end point; the
+// brush always fills solidly. Everything is clipped to the bitmap; coordinates may lie far outside
+// it.
+//
+// A pen w pixels wide draws the same picture w times finer: a line covers, at every pixel (x, y)
+// of its 1-pixel line, the w x w square from (x - w / 2, y - w / 2); a polygon's outline is its
+// edges drawn so. The outlines of rectangles and ellipses lie inside their boxes, w pixels thick:
+// a rectangle's on its w outermost rows and columns, an ellipse's on the pixels of its disc that
+// have a pixel outside the disc at most w steps away along their row or column. Fills do not
+// depend on the pen.
 class Canvas
 {
 public:
@@ -53,6 +66,10 @@ public:
 
     void setBrushColor(TColor color) { m_brush = color; }
     TColor brushColor() const { return m_brush; }
+    // Held within 1..MaxPenWidth.
+    void setPenWidth(int width);
+    int penWidth() const { return m_penWidth; }
+    static constexpr int MaxPenWidth = 64;
 
     QPoint penPos() const { return m_pen; }
     void moveTo(int x, int y) { m_pen = QPoint(x, y); }
@@ -80,7 +97,8 @@ private:
     {
         bool uniform = false; // everything outside the region has the colour below
         TColor colour = 0;
-        std::int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        // Empty until the first touch, which then needs no test.
+        std::int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
     };
     void touch(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void forgetContent() { m_drawn.uniform = false; }
@@ -88,15 +106,36 @@ private:
     // Vertex markers repeat one box size thousands of times a frame; its rows are kept.
     static constexpr int CachedEllipseRows = 64;
 
-    // The rows of a box of that size, or null when it is too tall to cache.
+    // Boxes up to this width also keep their rows as pixels, for the last brush, and the copies
+    // that draw them: 16 bytes at a time, single pixels where a row is narrower.
+    static constexpr int CachedEllipsePixels = 48;
+    static constexpr int MaxEllipseBlocks = CachedEllipseRows * CachedEllipsePixels / 4;
+    static constexpr int MaxEllipseSingles = CachedEllipseRows * 3;
+    struct EllipseCopy
+    {
+        std::int32_t row, column;
+    };
+
+    // The rows of a box of that size for the current pen, or null when it is too tall to cache.
     const CanvasPrivate::EllipseRow *ellipseRows(std::int64_t width, std::int64_t height);
+    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that.
+    const std::uint32_t *ellipsePixels(std::uint32_t brush);
 
     FrameBitmap &m_bitmap;
     TColor m_brush = clWhite;
     QPoint m_pen;
     std::array<CanvasPrivate::EllipseRow, CachedEllipseRows> m_ellipseRows{};
-    std::int64_t m_ellipseWidth = 0; // box size of m_ellipseRows, 0 while none
+    std::int64_t m_ellipseWidth = 0; // box size and pen of m_ellipseRows, 0 while none
     std::int64_t m_ellipseHeight = 0;
+    int m_ellipsePen = 0;
+    std::array<std::uint32_t, CachedEllipsePixels * CachedEllipseRows> m_ellipsePixels{};
+    std::array<EllipseCopy, MaxEllipseBlocks> m_ellipseBlocks{};
+    std::array<EllipseCopy, MaxEllipseSingles> m_ellipseSingles{};
+    int m_ellipseBlockCount = 0;
+    int m_ellipseSingleCount = 0;
+    std::uint32_t m_ellipsePixelBrush = 0;
+    bool m_ellipsePixelsValid = false;
+    int m_penWidth = 1;
     // Scratch for polygons beyond the stack buffers; grows rarely, never shrinks.
     std::vector<CanvasPrivate::PolygonEdge> m_edgeStore;
     std::vector<std::int64_t> m_crossingStore;

@@ -5,9 +5,13 @@
 #include <QPolygon>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,6 +37,8 @@ public:
     }
 
     void erase() { m_bitmap.image().fill(Background); }
+    // For writing past the canvas.
+    QImage &pixels() { return m_bitmap.image(); }
 
     Canvas &canvas() { return m_bitmap.canvas(); }
     const QImage &image() const { return m_bitmap.image(); }
@@ -213,6 +219,55 @@ QString fillMismatch(const Frame &frame, const QPolygon &points, int *filled)
     return QString();
 }
 
+using Triangle = std::array<QPoint, 3>;
+
+QString describe(const Triangle &t)
+{
+    return QStringLiteral("(%1, %2) (%3, %4) (%5, %6)")
+        .arg(t[0].x())
+        .arg(t[0].y())
+        .arg(t[1].x())
+        .arg(t[1].y())
+        .arg(t[2].x())
+        .arg(t[2].y());
+}
+
+// Draws the triangle in every order of its points, once through the triangle path and once
+// through the general filler, first the fills alone and then with the outline. Returns the first
+// difference, or an empty string.
+QString trianglePathDifference(Frame &fast, Frame &general, const Triangle &triangle)
+{
+    Triangle t = triangle;
+    std::sort(t.begin(), t.end(), [](QPoint a, QPoint b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    });
+    do {
+        for (const bool outline : {false, true}) {
+            fast.erase();
+            general.erase();
+            if (outline) {
+                fast.canvas().polygon(t.data(), 3);
+                CanvasPrivate::fillPolygon(general.pixels(), t.data(), 3, BrushColor);
+                general.canvas().moveTo(t[0].x(), t[0].y());
+                general.canvas().lineTo(t[1].x(), t[1].y());
+                general.canvas().lineTo(t[2].x(), t[2].y());
+                general.canvas().lineTo(t[0].x(), t[0].y());
+            } else {
+                CanvasPrivate::fillTriangle(fast.pixels(), t.data(), BrushColor);
+                CanvasPrivate::fillPolygon(general.pixels(), t.data(), 3, BrushColor);
+            }
+            if (fast.image() != general.image()) {
+                return describe(t) +
+                       (outline ? QStringLiteral(" with outline: ") : QStringLiteral(" fill: ")) +
+                       firstDifference(fast.image(), general.image(), 0, 0);
+            }
+        }
+    } while (std::next_permutation(t.begin(), t.end(), [](QPoint a, QPoint b) {
+        return std::make_pair(a.x(), a.y()) < std::make_pair(b.x(), b.y());
+    }));
+    return QString();
+}
+
 QPolygon spikyPolygon(int count, double cx, double cy, double inner, double outer)
 {
     QPolygon points;
@@ -225,7 +280,61 @@ QPolygon spikyPolygon(int count, double cx, double cy, double inner, double oute
     return points;
 }
 
+// Pixels x1 <= x < x2, y1 <= y < y2 of a frame as a mask: where it is not Background, or where it
+// is the given colour.
+using Mask = std::vector<bool>;
+
+Mask maskOf(const Frame &frame, QRgb colour, bool anyButBackground = false)
+{
+    Mask mask(static_cast<std::size_t>(frame.width() * frame.height()));
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = frame.at(x, y);
+            mask[static_cast<std::size_t>(y * frame.width() + x)] =
+                anyButBackground ? p != Background : p == colour;
+        }
+    }
+    return mask;
+}
+
+// The union of the w x w squares from (x - w / 2, y - w / 2) over the pixels of a mask.
+Mask squaresOver(const Mask &pixels, int width, int height, int w)
+{
+    Mask wide(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!pixels[static_cast<std::size_t>(y * width + x)])
+                continue;
+            for (int sy = y - w / 2; sy < y - w / 2 + w; ++sy) {
+                for (int sx = x - w / 2; sx < x - w / 2 + w; ++sx) {
+                    if (sx >= 0 && sy >= 0 && sx < width && sy < height)
+                        wide[static_cast<std::size_t>(sy * width + sx)] = true;
+                }
+            }
+        }
+    }
+    return wide;
+}
+
+// The first pixel of the window of big at (dx, dy) whose colour is not the expected one: Black
+// where the mask is set, otherwise the colour of `otherwise` at that pixel.
+QString differsFromMask(const Frame &frame, const Mask &black, const Frame &otherwise, int width,
+                        int dx, int dy)
+{
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const bool pen = black[static_cast<std::size_t>((y + dy) * width + x + dx)];
+            const QRgb expected = pen ? Black : otherwise.at(x + dx, y + dy);
+            if (frame.at(x, y) != expected)
+                return describe(x, y, frame.at(x, y), expected);
+        }
+    }
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Triangle)
 
 class TestCanvas : public QObject
 {
@@ -247,6 +356,8 @@ private slots:
     void clippedLineMatchesUnclipped();
     void farLinesStayOnTheLine_data();
     void farLinesStayOnTheLine();
+    void linesExactNextToRoundingSteps_data();
+    void linesExactNextToRoundingSteps();
 
     void markerDisc_data();
     void markerDisc();
@@ -264,15 +375,34 @@ private slots:
     void polygonOrderDoesNotMatter_data();
     void polygonOrderDoesNotMatter();
     void degeneratePolygons();
+    void trianglePathMatchesGeneralFiller_data();
+    void trianglePathMatchesGeneralFiller();
+    void trianglePathMatchesGeneralFillerRandomly_data();
+    void trianglePathMatchesGeneralFillerRandomly();
+    void trianglePathExactJustRightOfCrossings_data();
+    void trianglePathExactJustRightOfCrossings();
     void clippedPolygonMatchesUnclipped_data();
     void clippedPolygonMatchesUnclipped();
     void farPolygons();
     void randomShapesClipExactly();
 
+    void penWidthOneDrawsAsBefore();
+    void wideLines_data();
+    void wideLines();
+    void widePolygonOutlines_data();
+    void widePolygonOutlines();
+    void wideRectangleOutline_data();
+    void wideRectangleOutline();
+    void wideEllipseRing_data();
+    void wideEllipseRing();
+    void wideMarkerIsTheMarkerFiner_data();
+    void wideMarkerIsTheMarkerFiner();
+
     void farCoordinatesCostOnlyTheVisiblePart();
     void nullBitmapDrawsNothing_data();
     void nullBitmapDrawsNothing();
     void resizeKeepsMemoryAndCanvasState();
+    void clearingAfterDrawingEqualsAFreshClear_data();
     void clearingAfterDrawingEqualsAFreshClear();
 };
 
@@ -577,6 +707,81 @@ void TestCanvas::farLinesStayOnTheLine()
     }
     QVERIFY(drawn > 0);
     QVERIFY(strayColour(frame, Black).isEmpty());
+}
+
+void TestCanvas::linesExactNextToRoundingSteps_data()
+{
+    QTest::addColumn<qint64>("n"); // the major length; odd for rising lines, even for falling
+    QTest::addColumn<bool>("xMajor");
+    for (const bool xMajor : {true, false}) {
+        const char *axis = xMajor ? "x-major" : "y-major";
+        // 2000 visible steps of lines up to 2^32 / 4000 long are walked without remainders;
+        // longer ones are not. Lengths far from powers of two make a walk drift the most.
+        QTest::addRow("%s, rising, n 1073741", axis) << qint64(1073741) << xMajor;
+        QTest::addRow("%s, falling, n 1073740", axis) << qint64(1073740) << xMajor;
+        QTest::addRow("%s, rising, n 25165827", axis) << qint64(25165827) << xMajor;
+        QTest::addRow("%s, falling, n 25165826", axis) << qint64(25165826) << xMajor;
+        QTest::addRow("%s, rising, n 3001", axis) << qint64(3001) << xMajor;
+    }
+}
+
+// A long line, clipped to 2000 steps, whose exact minor coordinate 1500 steps in lies one
+// 2n-th short of the next rounding step (rising) or on it (falling): any walk that drifts by
+// that much over those steps puts the pixel on the wrong side.
+void TestCanvas::linesExactNextToRoundingSteps()
+{
+    QFETCH(qint64, n);
+    QFETCH(bool, xMajor);
+    const bool rising = n % 2 == 1;
+    constexpr int Length = 2000;
+    constexpr int Across = 6;
+    const auto inverseModulo = [](qint64 value, qint64 modulus) {
+        qint64 a = value % modulus, m = modulus, x0 = 1, x1 = 0;
+        while (m != 0) {
+            const qint64 q = a / m;
+            std::tie(a, m) = std::make_pair(m, a - q * m);
+            std::tie(x0, x1) = std::make_pair(x1, x0 - q * x1);
+        }
+        return a == 1 ? (x0 % modulus + modulus) % modulus : qint64(-1);
+    };
+    // Step k of the line has minor offset floor((2 k d + n) / 2n); at step k the remainder
+    // (2 k d + n) mod 2n is to be 2n - 1 (rising) or 0 (falling), that is k d = half (mod n).
+    // The flattest such line keeps all 2000 steps within the few rows of the bitmap.
+    const qint64 target = rising ? 2 * n - 1 : 0;
+    const qint64 half = ((target - n) / 2 % n + n) % n;
+    qint64 k = -1, d = 0;
+    for (qint64 size = 1; size < n && k < 0; ++size) {
+        d = rising ? size : -size;
+        const qint64 inverse = inverseModulo((d % n + n) % n, n);
+        const qint64 step = inverse < 0 ? -1 : half * inverse % n;
+        if (step >= 1500 && step <= n - 600)
+            k = step;
+    }
+    QVERIFY(k >= 0);
+    const auto minorOffset = [n, d](qint64 step) {
+        const qint64 numerator = 2 * step * d + n;
+        return numerator >= 0 ? numerator / (2 * n) : -((-numerator + 2 * n - 1) / (2 * n));
+    };
+    QCOMPARE(((2 * k * d + n) % (2 * n) + 2 * n) % (2 * n), target);
+    const qint64 major0 = 1500 - k;
+    const qint64 minor0 = 2 - minorOffset(k);
+    const auto point = [xMajor](qint64 major, qint64 minor) {
+        return xMajor ? QPoint(int(major), int(minor)) : QPoint(int(minor), int(major));
+    };
+    Frame frame(xMajor ? Length : Across, xMajor ? Across : Length);
+    const QPoint from = point(major0, minor0);
+    const QPoint to = point(major0 + n, minor0 + d);
+    frame.canvas().moveTo(from.x(), from.y());
+    frame.canvas().lineTo(to.x(), to.y());
+    for (qint64 major = 0; major < Length; ++major) {
+        const qint64 minor = minor0 + minorOffset(major - major0);
+        for (int m = 0; m < Across; ++m) {
+            const QPoint p = point(major, m);
+            const QRgb expected = m == minor ? Black : Background;
+            if (frame.at(p.x(), p.y()) != expected)
+                QFAIL(qPrintable(describe(p.x(), p.y(), frame.at(p.x(), p.y()), expected)));
+        }
+    }
 }
 
 void TestCanvas::markerDisc_data()
@@ -915,6 +1120,149 @@ void TestCanvas::degeneratePolygons()
     }
 }
 
+void TestCanvas::trianglePathMatchesGeneralFiller_data()
+{
+    // On a 40 x 30 bitmap.
+    QTest::addColumn<Triangle>("triangle");
+    QTest::newRow("plain") << Triangle{{{10, 8}, {35, 14}, {18, 26}}};
+    QTest::newRow("flat top") << Triangle{{{5, 4}, {30, 4}, {17, 25}}};
+    QTest::newRow("flat bottom") << Triangle{{{20, 2}, {36, 27}, {3, 27}}};
+    QTest::newRow("middle vertex far left") << Triangle{{{20, 1}, {-5, 14}, {24, 29}}};
+    QTest::newRow("thin sliver") << Triangle{{{1, 2}, {39, 17}, {38, 18}}};
+    QTest::newRow("steep sliver") << Triangle{{{20, 0}, {21, 29}, {20, 28}}};
+    QTest::newRow("one pixel") << Triangle{{{10, 10}, {11, 10}, {10, 11}}};
+    QTest::newRow("half-pixel slopes") << Triangle{{{0, 0}, {2, 1}, {1, 29}}};
+    QTest::newRow("collinear, diagonal") << Triangle{{{3, 4}, {25, 15}, {13, 9}}};
+    QTest::newRow("collinear, horizontal") << Triangle{{{3, 7}, {30, 7}, {12, 7}}};
+    QTest::newRow("collinear, vertical") << Triangle{{{9, 2}, {9, 27}, {9, 11}}};
+    QTest::newRow("one point three times") << Triangle{{{6, 6}, {6, 6}, {6, 6}}};
+    QTest::newRow("repeated point") << Triangle{{{6, 6}, {30, 20}, {6, 6}}};
+    QTest::newRow("rows 0 to height") << Triangle{{{0, 0}, {39, 0}, {20, 30}}};
+    QTest::newRow("over the top") << Triangle{{{12, -17}, {33, 9}, {2, 21}}};
+    QTest::newRow("over the bottom") << Triangle{{{12, 5}, {33, 41}, {2, 60}}};
+    QTest::newRow("over the left") << Triangle{{{-30, 5}, {25, 12}, {-10, 28}}};
+    QTest::newRow("over the right") << Triangle{{{30, 2}, {70, 12}, {25, 28}}};
+    QTest::newRow("middle vertex above") << Triangle{{{5, -40}, {30, -10}, {15, 25}}};
+    QTest::newRow("middle vertex below") << Triangle{{{5, 5}, {30, 45}, {15, 60}}};
+    QTest::newRow("covering all") << Triangle{{{-100, -100}, {200, -50}, {-50, 200}}};
+    QTest::newRow("beside it") << Triangle{{{41, 0}, {80, 10}, {45, 29}}};
+    QTest::newRow("above it") << Triangle{{{0, -20}, {40, -1}, {20, -9}}};
+    QTest::newRow("crossing, vertices outside") << Triangle{{{-50, 10}, {90, -20}, {90, 60}}};
+    QTest::newRow("far, covering") << Triangle{{{-Far, -Far}, {Far, -Far}, {0, Far}}};
+    QTest::newRow("far, edge on a row") << Triangle{{{-Far, 10}, {Far, 10}, {0, Far}}};
+    QTest::newRow("far slant") << Triangle{{{-Far, -Far / 2 + 5}, {Far, Far / 2 + 5}, {-Far, Far}}};
+    QTest::newRow("beyond the clamp") << Triangle{{{INT_MIN, INT_MIN}, {INT_MAX, 3}, {7, INT_MAX}}};
+    QTest::newRow("beyond the clamp, thin")
+        << Triangle{{{INT_MIN, 12}, {INT_MAX, 13}, {INT_MAX, 14}}};
+    QTest::newRow("at the clamp") << Triangle{
+        {{-(1 << 26), 1 - (1 << 26)}, {1 << 26, 5}, {3, 1 << 26}}};
+}
+
+void TestCanvas::trianglePathMatchesGeneralFiller()
+{
+    QFETCH(Triangle, triangle);
+    Frame fast(40, 30);
+    Frame general(40, 30);
+    const QString difference = trianglePathDifference(fast, general, triangle);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestCanvas::trianglePathMatchesGeneralFillerRandomly_data()
+{
+    // Coordinates drawn from lo <= c < hi.
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("xRange");
+    QTest::addColumn<QPoint>("yRange");
+    const QSize small(40, 30);
+    const auto both = [](int lo, int hi) { return QPoint(lo, hi); };
+    QTest::newRow("inside") << small << both(0, 40) << both(0, 30);
+    QTest::newRow("tiny, inside") << small << both(10, 16) << both(10, 16);
+    QTest::newRow("around the border") << small << both(-12, 52) << both(-12, 42);
+    QTest::newRow("ten times the bitmap") << small << both(-400, 400) << both(-300, 300);
+    QTest::newRow("far") << small << both(-Far, Far) << both(-Far, Far);
+    QTest::newRow("beyond the clamp") << small << both(INT_MIN, INT_MAX) << both(INT_MIN, INT_MAX);
+    // Thousands of rows of edges millions high: around the largest ones walked in fixed point.
+    QTest::newRow("tall, long edges")
+        << QSize(6, 3000) << both(-40, 46) << both(-(1 << 21), 1 << 21);
+}
+
+void TestCanvas::trianglePathMatchesGeneralFillerRandomly()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, xRange);
+    QFETCH(QPoint, yRange);
+    QRandomGenerator random(quint32(xRange.x()) ^ quint32(yRange.y()) * 2654435761u);
+    const auto draw = [&random](QPoint range) {
+        return int(qint64(range.x()) +
+                   qint64(random.bounded(quint64(qint64(range.y()) - range.x()))));
+    };
+    Frame fast(size.width(), size.height());
+    Frame general(size.width(), size.height());
+    const int count = size.height() > 100 ? 200 : 1000;
+    for (int i = 0; i < count; ++i) {
+        Triangle t;
+        for (QPoint &p : t)
+            p = QPoint(draw(xRange), draw(yRange));
+        // Some with a shared coordinate: flat tops and bottoms, vertical sides.
+        if (i % 7 == 1)
+            t[1].setY(t[0].y());
+        if (i % 11 == 2)
+            t[2].setX(t[1].x());
+        const QString difference = trianglePathDifference(fast, general, t);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(difference));
+    }
+}
+
+void TestCanvas::trianglePathExactJustRightOfCrossings_data()
+{
+    // An edge dy rows high whose crossing lies 1 / dy right of a pixel centre on a row far down
+    // the bitmap: any walk that drifts left by that much over those rows fills one pixel too many.
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("row"); // of that crossing, in a bitmap 3000 rows high
+    QTest::newRow("dy 2^26 - 5, row 2500") << (1 << 26) - 5 << 2500;
+    QTest::newRow("dy 2^22 + 1, row 2999") << (1 << 22) + 1 << 2999;
+    QTest::newRow("dy 2^20 - 3, row 2999") << (1 << 20) - 3 << 2999;
+    QTest::newRow("dy 3001, row 2999") << 3001 << 2999;
+}
+
+void TestCanvas::trianglePathExactJustRightOfCrossings()
+{
+    QFETCH(int, dy);
+    QFETCH(int, row);
+    constexpr int Height = 3000;
+    // The edge ends at the last row; the crossing on row `row` is t dx / dy rows below its top,
+    // with t dx = 1 (mod dy) when dx is the inverse of t.
+    const qint64 bottom = Height;
+    const qint64 top = bottom - dy;
+    const qint64 t = row - top;
+    qint64 inverse = 0;
+    for (qint64 a = t % dy, m = dy, x0 = 1, x1 = 0; m != 0;) { // extended Euclid
+        const qint64 q = a / m;
+        std::tie(a, m) = std::make_pair(m, a - q * m);
+        std::tie(x0, x1) = std::make_pair(x1, x0 - q * x1);
+        if (m == 0) {
+            QCOMPARE(a, qint64(1)); // t and dy coprime
+            inverse = (x0 % dy + dy) % dy;
+        }
+    }
+    const qint64 dx = inverse;
+    QCOMPARE(t * dx % dy, qint64(1));
+    const qint64 left = 2 - t * dx / dy; // the crossing lies at 2 + 1 / dy
+    // The other edges run far right of the bitmap.
+    const Triangle triangle{{QPoint(int(left), int(top)), QPoint(int(left + dx), int(bottom)),
+                             QPoint(int(left + dx + 100), int(bottom))}};
+    Frame fast(6, Height);
+    Frame general(6, Height);
+    const QString difference = trianglePathDifference(fast, general, triangle);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The crossing itself: column 2 lies left of the edge, column 3 right of it.
+    fast.erase();
+    CanvasPrivate::fillTriangle(fast.pixels(), triangle.data(), BrushColor);
+    QCOMPARE(fast.at(2, row), Background);
+    QCOMPARE(fast.at(3, row), Brush);
+}
+
 void TestCanvas::clippedPolygonMatchesUnclipped_data()
 {
     QTest::addColumn<QPolygon>("points");
@@ -1003,6 +1351,305 @@ void TestCanvas::randomShapesClipExactly()
             QFAIL(qPrintable(shape + QStringLiteral(": ") + difference));
         }
     }
+}
+
+void TestCanvas::penWidthOneDrawsAsBefore()
+{
+    // What a wide pen leaves behind (its width, the marker rows cut for it) must not change
+    // anything drawn once the pen is back at 1.
+    const auto scene = [](Canvas &canvas) {
+        canvas.setBrushColor(BrushColor);
+        const QPoint triangle[3] = {{5, 6}, {50, 14}, {20, 44}};
+        canvas.polygon(triangle, 3);
+        const QPoint quad[4] = {{30, 30}, {58, 33}, {55, 58}, {33, 50}};
+        canvas.polygon(quad, 4);
+        canvas.moveTo(2, 57);
+        canvas.lineTo(57, 2);
+        canvas.setBrushColor(clYellow);
+        canvas.ellipse(16, 16, 25, 25);
+        canvas.ellipse(40, 5, 55, 16);
+        canvas.ellipse(30, 40, 39, 49);
+        canvas.rectangle(3, 48, 12, 57);
+    };
+    Frame plain(60, 60);
+    scene(plain.canvas());
+    Frame after(60, 60);
+    after.canvas().setPenWidth(3);
+    QCOMPARE(after.canvas().penWidth(), 3);
+    scene(after.canvas());
+    after.erase();
+    after.canvas().setPenWidth(0); // held at 1
+    QCOMPARE(after.canvas().penWidth(), 1);
+    scene(after.canvas());
+    const QString difference = firstDifference(after.image(), plain.image(), 0, 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    after.canvas().setPenWidth(1000);
+    QCOMPARE(after.canvas().penWidth(), Canvas::MaxPenWidth);
+}
+
+void TestCanvas::wideLines_data()
+{
+    // On a 40 x 30 bitmap.
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("width");
+    const struct
+    {
+        const char *name;
+        QPoint from, to;
+    } lines[] = {
+        {"horizontal", {5, 12}, {33, 12}},
+        {"horizontal, leftwards", {33, 12}, {5, 12}},
+        {"vertical", {20, 3}, {20, 27}},
+        {"diagonal", {4, 4}, {26, 26}},
+        {"anti-diagonal", {30, 2}, {8, 24}},
+        {"shallow", {2, 8}, {37, 17}},
+        {"steep, upwards", {18, 28}, {25, 1}},
+        {"one step", {10, 10}, {11, 10}},
+        {"crossing the bitmap", {-20, -7}, {60, 41}},
+        {"along the row above", {-5, -1}, {45, -1}},
+        {"just beyond the right", {40, -5}, {41, 35}},
+        {"far", {-Far, -Far / 2}, {Far, Far / 2 + 15}},
+    };
+    for (const auto &line : lines) {
+        for (const int width : {2, 3, 4, 8})
+            QTest::addRow("%s, width %d", line.name, width) << line.from << line.to << width;
+    }
+}
+
+void TestCanvas::wideLines()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, width);
+    // The 1-pixel line drawn on a big bitmap gives the squares; the wide line must cover exactly
+    // them, on the big bitmap and clipped on the small one. A far line does not fit whole, so the
+    // big bitmap only has a margin wider than the pen around the small one.
+    const bool far = std::abs(from.x()) > 1000;
+    const int shift = far ? 8 : 100;
+    const QSize bigSize = far ? QSize(56, 46) : QSize(240, 230);
+    Frame thin(bigSize.width(), bigSize.height());
+    thin.canvas().moveTo(from.x() + shift, from.y() + shift);
+    thin.canvas().lineTo(to.x() + shift, to.y() + shift);
+    const Mask squares = squaresOver(maskOf(thin, Black), thin.width(), thin.height(), width);
+
+    Frame big(bigSize.width(), bigSize.height());
+    big.canvas().setPenWidth(width);
+    big.canvas().moveTo(from.x() + shift, from.y() + shift);
+    big.canvas().lineTo(to.x() + shift, to.y() + shift);
+    QCOMPARE(big.canvas().penPos(), to + QPoint(shift, shift));
+    Frame untouched(bigSize.width(), bigSize.height());
+    QString difference;
+    if (!far) {
+        difference = differsFromMask(big, squares, untouched, big.width(), 0, 0);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("whole: ") + difference));
+    }
+
+    Frame small(40, 30);
+    small.canvas().setPenWidth(width);
+    small.canvas().moveTo(from.x(), from.y());
+    small.canvas().lineTo(to.x(), to.y());
+    difference = differsFromMask(small, squares, untouched, big.width(), shift, shift);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("clipped: ") + difference));
+}
+
+void TestCanvas::widePolygonOutlines_data()
+{
+    // On a 40 x 30 bitmap.
+    QTest::addColumn<QPolygon>("points");
+    QTest::addColumn<int>("width");
+    const struct
+    {
+        const char *name;
+        QPolygon points;
+    } shapes[] = {
+        {"triangle", QPolygon({{6, 4}, {34, 11}, {15, 26}})},
+        {"triangle, other winding", QPolygon({{6, 4}, {15, 26}, {34, 11}})},
+        {"thin triangle", QPolygon({{2, 3}, {37, 20}, {36, 22}})},
+        {"small triangle", QPolygon({{20, 15}, {22, 15}, {20, 17}})},
+        {"triangle over the corner", QPolygon({{-10, -6}, {25, 4}, {3, 20}})},
+        {"triangle beside the bitmap", QPolygon({{41, 5}, {60, 10}, {42, 25}})},
+        {"quad", QPolygon({{5, 5}, {30, 3}, {35, 26}, {8, 22}})},
+        {"concave", QPolygon({{3, 15}, {36, 2}, {20, 15}, {36, 28}})},
+    };
+    for (const auto &shape : shapes) {
+        for (const int width : {2, 3, 5})
+            QTest::addRow("%s, width %d", shape.name, width) << shape.points << width;
+    }
+}
+
+void TestCanvas::widePolygonOutlines()
+{
+    QFETCH(QPolygon, points);
+    QFETCH(int, width);
+    // The fill as at 1 pixel, then the squares of every 1-pixel edge in black over it.
+    constexpr int Shift = 100;
+    const QPolygon shifted = translated(points, Shift, Shift);
+    Frame fill(240, 230);
+    CanvasPrivate::fillPolygon(fill.pixels(), shifted.constData(), int(shifted.size()), BrushColor);
+    Frame edges(240, 230);
+    edges.canvas().moveTo(shifted.last().x(), shifted.last().y());
+    for (const QPoint &p : shifted)
+        edges.canvas().lineTo(p.x(), p.y());
+    const Mask squares = squaresOver(maskOf(edges, Black), edges.width(), edges.height(), width);
+
+    Frame big(240, 230);
+    big.canvas().setPenWidth(width);
+    drawPolygon(big.canvas(), shifted);
+    QString difference = differsFromMask(big, squares, fill, big.width(), 0, 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("whole: ") + difference));
+    Frame small(40, 30);
+    small.canvas().setPenWidth(width);
+    drawPolygon(small.canvas(), points);
+    difference = differsFromMask(small, squares, fill, big.width(), Shift, Shift);
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("clipped: ") + difference));
+}
+
+void TestCanvas::wideRectangleOutline_data()
+{
+    // On a 12 x 10 bitmap.
+    QTest::addColumn<QRect>("box"); // left, top, right, bottom as the corners
+    QTest::addColumn<int>("width");
+    for (const int width : {2, 3, 4}) {
+        QTest::addRow("inside, width %d", width) << QRect(QPoint(1, 1), QPoint(11, 9)) << width;
+        QTest::addRow("narrower than two bands, width %d", width)
+            << QRect(QPoint(3, 1), QPoint(3 + 2 * width - 1, 9)) << width;
+        QTest::addRow("flat, width %d", width) << QRect(QPoint(1, 4), QPoint(11, 5)) << width;
+        QTest::addRow("over the top left, width %d", width)
+            << QRect(QPoint(-2, -1), QPoint(7, 6)) << width;
+        // The frame clearing drawn that many times finer: the band lies just outside.
+        QTest::addRow("clearing box, width %d", width)
+            << QRect(QPoint(-width, -width), QPoint(12 + width, 10 + width)) << width;
+        QTest::addRow("band just inside, width %d", width)
+            << QRect(QPoint(1 - width, 1 - width), QPoint(11 + width, 9 + width)) << width;
+    }
+}
+
+void TestCanvas::wideRectangleOutline()
+{
+    QFETCH(QRect, box);
+    QFETCH(int, width);
+    const int x1 = box.left(), y1 = box.top(), x2 = box.right(), y2 = box.bottom();
+    Frame frame(12, 10);
+    frame.canvas().setPenWidth(width);
+    frame.canvas().rectangle(x1, y1, x2, y2);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const bool inside = x >= x1 && x < x2 && y >= y1 && y < y2;
+            const bool band =
+                x < x1 + width || x >= x2 - width || y < y1 + width || y >= y2 - width;
+            const QRgb expected = !inside ? Background : band ? Black : Brush;
+            if (frame.at(x, y) != expected)
+                QFAIL(qPrintable(describe(x, y, frame.at(x, y), expected)));
+        }
+    }
+}
+
+void TestCanvas::wideEllipseRing_data()
+{
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPoint>("at"); // the box's top left on a 120 x 90 bitmap
+    const QPoint inside(5, 5);
+    QTest::newRow("marker at 2") << QSize(18, 18) << 2 << inside;
+    QTest::newRow("marker at 3") << QSize(27, 27) << 3 << inside;
+    QTest::newRow("marker at 8") << QSize(72, 72) << 8 << inside;
+    QTest::newRow("5 x 5 at 2") << QSize(5, 5) << 2 << inside;
+    QTest::newRow("4 x 9 at 3, all pen") << QSize(4, 9) << 3 << inside;
+    QTest::newRow("20 x 11 at 3") << QSize(20, 11) << 3 << inside;
+    QTest::newRow("48 x 64 at 4") << QSize(48, 64) << 4 << inside;
+    QTest::newRow("49 x 30 at 2, rows not kept as pixels") << QSize(49, 30) << 2 << inside;
+    QTest::newRow("100 x 70 at 3, rows not kept") << QSize(100, 70) << 3 << QPoint(10, 10);
+    QTest::newRow("marker at 2 over the left") << QSize(18, 18) << 2 << QPoint(-7, 30);
+    QTest::newRow("marker at 3 over the top") << QSize(27, 27) << 3 << QPoint(40, -11);
+    QTest::newRow("marker at 3 over the bottom right") << QSize(27, 27) << 3 << QPoint(100, 70);
+}
+
+// The disc is the one of the 1-pixel pen; its pixels with a pixel outside the disc (or the box) at
+// most `width` steps away along their row or column are outline, the others brush.
+void TestCanvas::wideEllipseRing()
+{
+    QFETCH(QSize, box);
+    QFETCH(int, width);
+    QFETCH(QPoint, at);
+    // The disc whole, on a bitmap with a margin, to know which pixels are inside.
+    constexpr int Margin = 10;
+    Frame thin(box.width() + 2 * Margin, box.height() + 2 * Margin);
+    thin.canvas().ellipse(Margin, Margin, Margin + box.width(), Margin + box.height());
+    const Mask disc = maskOf(thin, 0, true);
+    const auto inDisc = [&](int i, int j) {
+        return i >= 0 && j >= 0 && i < box.width() && j < box.height() &&
+               disc[static_cast<std::size_t>((j + Margin) * thin.width() + i + Margin)];
+    };
+    Frame frame(120, 90);
+    frame.canvas().setPenWidth(width);
+    frame.canvas().ellipse(at.x(), at.y(), at.x() + box.width(), at.y() + box.height());
+    const QString outside =
+        changedOutside(frame, at.x(), at.y(), at.x() + box.width(), at.y() + box.height());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    int brush = 0;
+    for (int j = 0; j < box.height(); ++j) {
+        for (int i = 0; i < box.width(); ++i) {
+            if (!frame.contains(at.x() + i, at.y() + j))
+                continue;
+            bool edge = false;
+            for (int k = 1; k <= width; ++k) {
+                edge = edge || !inDisc(i - k, j) || !inDisc(i + k, j) || !inDisc(i, j - k) ||
+                       !inDisc(i, j + k);
+            }
+            const QRgb expected = !inDisc(i, j) ? Background : edge ? Black : Brush;
+            const QRgb actual = frame.at(at.x() + i, at.y() + j);
+            if (actual != expected)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) in the box: ").arg(i).arg(j) +
+                                 describe(at.x() + i, at.y() + j, actual, expected)));
+            brush += expected == Brush ? 1 : 0;
+        }
+    }
+    if (box.width() > 2 * width + 2 && box.height() > 2 * width + 2 && at == QPoint(5, 5))
+        QVERIFY(brush > 0);
+}
+
+void TestCanvas::wideMarkerIsTheMarkerFiner_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+    QTest::newRow("4") << 4;
+}
+
+// The marker box 9w wide drawn with a pen w wide against the 9-pixel marker scaled w times:
+// the finer disc is rounder and its ring follows the curve, so they may only differ in the w x w
+// cells of the scaled marker that border a cell of another colour.
+void TestCanvas::wideMarkerIsTheMarkerFiner()
+{
+    QFETCH(int, width);
+    Frame one(11, 11);
+    one.canvas().setBrushColor(clYellow);
+    one.canvas().ellipse(1, 1, 10, 10);
+    Frame wide(11 * width, 11 * width);
+    wide.canvas().setBrushColor(clYellow);
+    wide.canvas().setPenWidth(width);
+    wide.canvas().ellipse(width, width, 10 * width, 10 * width);
+    const auto cell = [&](int cx, int cy) {
+        return cx < 0 || cy < 0 || cx >= 11 || cy >= 11 ? Background : one.at(cx, cy);
+    };
+    int differing = 0;
+    for (int y = 0; y < wide.height(); ++y) {
+        for (int x = 0; x < wide.width(); ++x) {
+            const int cx = x / width, cy = y / width;
+            if (wide.at(x, y) == cell(cx, cy))
+                continue;
+            ++differing;
+            bool border = false;
+            for (int ny = cy - 1; ny <= cy + 1; ++ny) {
+                for (int nx = cx - 1; nx <= cx + 1; ++nx)
+                    border = border || cell(nx, ny) != cell(cx, cy);
+            }
+            QVERIFY2(border, qPrintable(describe(x, y, wide.at(x, y), cell(cx, cy))));
+        }
+    }
+    // Most of the picture is the same.
+    QVERIFY2(differing * 4 < 81 * width * width, qPrintable(QString::number(differing)));
 }
 
 void TestCanvas::farCoordinatesCostOnlyTheVisiblePart()
@@ -1109,24 +1756,43 @@ void TestCanvas::resizeKeepsMemoryAndCanvasState()
 
 // Clearing only repaints what was drawn since the last clearing; the pixels must be exactly
 // those of a bitmap cleared in full.
+void TestCanvas::clearingAfterDrawingEqualsAFreshClear_data()
+{
+    QTest::addColumn<int>("widestPen");
+    QTest::newRow("1-pixel pen") << 1;
+    QTest::newRow("pens up to 3") << 3;
+    QTest::newRow("pens up to 8") << 8;
+}
+
 void TestCanvas::clearingAfterDrawingEqualsAFreshClear()
 {
+    QFETCH(int, widestPen);
+    // Cleared with the box as many times larger as the pen is wide, as a finer frame would be.
     const auto clear = [](FrameBitmap &bitmap, TColor colour) {
+        const int w = bitmap.canvas().penWidth();
         bitmap.canvas().setBrushColor(colour);
-        bitmap.canvas().rectangle(-1, -1, bitmap.width() + 1, bitmap.height() + 1);
+        bitmap.canvas().rectangle(-w, -w, bitmap.width() + w, bitmap.height() + w);
     };
-    const auto scribble = [](FrameBitmap &bitmap, QRandomGenerator &random) {
+    const auto scribble = [widestPen](FrameBitmap &bitmap, QRandomGenerator &random) {
         Canvas &canvas = bitmap.canvas();
+        if (widestPen > 1)
+            canvas.setPenWidth(int(random.bounded(1, widestPen + 1)));
         // A few small shapes, so that what was drawn covers little of the bitmap.
         const int shapes = int(random.bounded(1, 4));
         for (int i = 0; i < shapes; ++i) {
             const int cx = int(random.bounded(-20, 220)), cy = int(random.bounded(-20, 170));
             const auto at = [&] { return int(random.bounded(-15, 16)) + (i % 2 ? cx : cy); };
             canvas.setBrushColor(TColor(random.bounded(0x1000000)));
-            switch (random.bounded(4)) {
+            // With wide pens, polygons of four points too (the 1-pixel draws stay as they were).
+            switch (random.bounded(widestPen > 1 ? 5 : 4)) {
             case 0: {
                 const QPoint points[3] = {{at(), at()}, {at(), at()}, {at(), at()}};
                 canvas.polygon(points, 3);
+                break;
+            }
+            case 4: {
+                const QPoint points[4] = {{at(), at()}, {at(), at()}, {at(), at()}, {at(), at()}};
+                canvas.polygon(points, 4);
                 break;
             }
             case 1: {
