@@ -1,6 +1,7 @@
 #include "render/frame.h"
 
 #include "render/depthorder.h"
+#include "render/framerecorder.h"
 #include "render/palette.h"
 
 #include <algorithm>
@@ -26,6 +27,27 @@ QPoint VertexPixel(const Vec3 &v, int centerX, int centerY)
     return QPoint(pixel(centerX + v.x), pixel(centerY + v.y));
 }
 
+QPoint VertexPixel(const Vec3 &v, int centerX, int centerY, double ratio)
+{
+    // Times 1.0 is exact: at ratio 1 these are the pixels above.
+    return QPoint(pixel(ratio * (centerX + v.x)), pixel(ratio * (centerY + v.y)));
+}
+
+int PenWidth(double ratio)
+{
+    return std::max(1, int(std::lround(ratio)));
+}
+
+QRect MarkerBox(QPoint at, double ratio)
+{
+    // 9 x 9 around the pixel at ratio 1; finer, around the middle of the pen's square there.
+    const int pen = PenWidth(ratio);
+    const int side = std::max(1, int(std::lround(9 * ratio)));
+    const int left = at.x() - pen / 2 + int(std::floor((pen - side) / 2.0));
+    const int top = at.y() - pen / 2 + int(std::floor((pen - side) / 2.0));
+    return QRect(left, top, side, side);
+}
+
 FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
                                    const FrameRequest &request)
 {
@@ -33,13 +55,25 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     bitmap.setWidth(request.frame.width());
     bitmap.setHeight(request.frame.height());
     Canvas &canvas = bitmap.canvas();
-    canvas.setBrushColor(clWhite);
+    // A 1-pixel outline of the clearing lies outside the bitmap; a wider one would show.
+    canvas.setPenWidth(1);
+    canvas.setBrushColor(request.background);
     canvas.rectangle(-1, -1, bitmap.width() + 1, bitmap.height() + 1);
+    // The hidden view fills its faces with the brush the clearing leaves: white, whatever the
+    // background.
+    canvas.setBrushColor(clWhite);
+    m_ratio = request.ratio;
+    m_origin = request.origin;
+    canvas.setPenWidth(PenWidth(m_ratio));
+    m_recorder = request.recorder;
+    if (m_recorder)
+        m_recorder->begin(request.frame, request.background, PenWidth(m_ratio));
     m_mode = request.mode;
     // A number typed above the face count must not reach the drawing.
     m_n = std::min(request.faces, state.FaceCount);
     zeichnenx(canvas, request.area);
     m_state = nullptr;
+    m_recorder = nullptr;
     return {m_centerX, m_centerY, m_currentColor};
 }
 
@@ -54,7 +88,7 @@ void FrameComposer::zeichnenx(Canvas &canvas, QSize area)
 
 QPoint FrameComposer::vertexPixel(int i) const
 {
-    return VertexPixel(m_state->Vertices[i], m_centerX, m_centerY);
+    return VertexPixel(m_state->Vertices[i], m_centerX, m_centerY, m_ratio) - m_origin;
 }
 
 void FrameComposer::DrawFaces()
@@ -82,6 +116,8 @@ void FrameComposer::MoveToVertex(int i)
 void FrameComposer::LineToVertex(int i)
 {
     const QPoint p = vertexPixel(i);
+    if (m_recorder)
+        m_recorder->line(m_canvas->penPos(), p);
     m_canvas->lineTo(p.x(), p.y());
     if (m_state->ShowPoints) {
         m_canvas->setBrushColor(clYellow);
@@ -91,7 +127,10 @@ void FrameComposer::LineToVertex(int i)
 
 void FrameComposer::drawMarker(QPoint at)
 {
-    m_canvas->ellipse(at.x() - 4, at.y() - 4, at.x() + 5, at.y() + 5);
+    const QRect box = MarkerBox(at, m_ratio);
+    m_canvas->ellipse(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+    if (m_recorder)
+        m_recorder->marker(box);
 }
 
 void FrameComposer::PaintFacesByDepth()
@@ -116,6 +155,8 @@ void FrameComposer::PaintFace(const FaceText &text)
     for (int k = 0; k < length; ++k)
         points[k] = vertexPixel(text.vertex(k));
     m_canvas->polygon(points, length);
+    if (m_recorder)
+        m_recorder->polygon(points, length, m_canvas->brushColor());
     if (m_state->ShowPoints) {
         const TColor kept = m_canvas->brushColor();
         m_canvas->setBrushColor(clYellow);

@@ -4,6 +4,7 @@
 #include "render/framebitmap.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <array>
 
@@ -19,15 +20,31 @@ constexpr double PixelLimit = 1 << 24;
 
 // The pixel of a vertex: the centre plus x and y, rounded half to even; z is not used.
 QPoint VertexPixel(const Vec3 &v, int centerX, int centerY);
+// The same at a device pixel ratio: the frame drawn ratio times finer.
+QPoint VertexPixel(const Vec3 &v, int centerX, int centerY, double ratio);
+// Lines and outlines are this many device pixels wide, so that they keep their size.
+int PenWidth(double ratio);
+// The box of the vertex marker at a vertex's device pixel: 9 x 9 pixels around it at ratio 1,
+// ratio times larger otherwise.
+QRect MarkerBox(QPoint at, double ratio);
 
-// What one frame shows: the bitmap's size, the drawing area it is centred in, the view and the
-// face-count field's value (held within FaceCount when drawn).
+class FrameRecorder;
+
+// What one frame shows: the bitmap's size in device pixels, the drawing area it is centred in,
+// the view and the face-count field's value (held within FaceCount when drawn). The bitmap may
+// cover only part of the area, from origin on (device pixels); at ratio 1 device pixels are the
+// area's. A recorder, when given, hears every primitive as it is drawn.
 struct FrameRequest
 {
     QSize frame;
     QSize area;
     DrawingMode mode = DrawingMode::ColouredFaces;
     int faces = 0;
+    // Device pixels per pixel of the drawing area: the frame is drawn that much finer.
+    double ratio = 1.0;
+    TColor background = clWhite;
+    FrameRecorder *recorder = nullptr;
+    QPoint origin = QPoint();
 };
 
 // What drawing a frame worked out on the way, handed back for the state's CenterX, CenterY and
@@ -61,12 +78,15 @@ private:
 
     // Context of the frame being drawn.
     const PolyState *m_state = nullptr;
+    FrameRecorder *m_recorder = nullptr;
     Canvas *m_canvas = nullptr;
     DrawingMode m_mode = DrawingMode::ColouredFaces;
     int m_n = 0;
     int m_centerX = 0;
     int m_centerY = 0;
     int m_currentColor = 0;
+    double m_ratio = 1.0;
+    QPoint m_origin;
     // The point buffer of PaintFace, kept here so that no face pays for clearing it.
     std::array<QPoint, FaceTextMaxLength> m_points;
 };

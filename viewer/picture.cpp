@@ -1,0 +1,63 @@
+#include "viewer/picture.h"
+
+#include "render/framebitmap.h"
+#include "render/svgframe.h"
+
+#include <cmath>
+
+namespace {
+
+// Cleared to a colour that nothing in a frame is drawn with, so that what stays of it is the
+// background: no palette colour, not the pen's black, the markers' yellow nor the faces' white.
+constexpr TColor BackgroundKey = 0x030201;
+
+FrameRequest frameRequest(const PictureRequest &request)
+{
+    FrameRequest frame;
+    frame.frame = QSize(int(std::lround(request.area.width() * request.ratio)),
+                        int(std::lround(request.area.height() * request.ratio)));
+    frame.area = request.area;
+    frame.mode = request.mode;
+    frame.faces = request.faces;
+    frame.ratio = request.ratio;
+    frame.background = request.transparent ? BackgroundKey : clWhite;
+    return frame;
+}
+
+} // namespace
+
+QImage RenderPicture(const PolyState &state, const PictureRequest &request)
+{
+    FrameBitmap bitmap;
+    FrameComposer composer;
+    composer.compose(bitmap, state, frameRequest(request));
+    QImage picture = FramePicture(bitmap.image());
+    if (request.transparent) {
+        const QRgb key = toRgb32(BackgroundKey);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (line[x] == key)
+                    line[x] = 0;
+            }
+        }
+    }
+    return picture;
+}
+
+QByteArray RenderSvg(const PolyState &state, const PictureRequest &request, const QString &title)
+{
+    FrameBitmap bitmap;
+    FrameComposer composer;
+    SvgFrame svg;
+    FrameRequest frame = frameRequest(request);
+    frame.background = clWhite;
+    frame.recorder = &svg;
+    composer.compose(bitmap, state, frame);
+    return svg.document(title, !request.transparent);
+}
+
+QImage FramePicture(const QImage &frame)
+{
+    return frame.convertToFormat(QImage::Format_ARGB32);
+}

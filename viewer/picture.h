@@ -1,0 +1,29 @@
+#pragma once
+
+#include "render/frame.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// One picture of a model for saving or copying: the drawing area, the view, the faces drawn,
+// the device pixel ratio it is drawn at, and whether the background stays out.
+struct PictureRequest
+{
+    QSize area = QSize(694, 690);
+    DrawingMode mode = DrawingMode::ColouredFaces;
+    int faces = 0;
+    double ratio = 1.0;
+    bool transparent = false;
+};
+
+// Draws the model as a 32-bit picture of area × ratio pixels, with its own frame (nothing of
+// the caller's frame is touched).
+QImage RenderPicture(const PolyState &state, const PictureRequest &request);
+
+// The same drawing as an SVG document.
+QByteArray RenderSvg(const PolyState &state, const PictureRequest &request, const QString &title);
+
+// A frame as the window shows it, as the 32-bit picture a saved PNG holds.
+QImage FramePicture(const QImage &frame);
