@@ -1,10 +1,10 @@
 #include "ui/application.h"
 
 #include "common/error.h"
+#include "ui/translations.h"
 
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QMessageBox>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
@@ -17,9 +17,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     font.setPixelSize(12);
     setFont(font);
     setWindowIcon(QIcon(QStringLiteral(":/icons/kantora.png")));
-    if (m_qtTexts.load(QStringLiteral("qtbase_de"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&m_qtTexts);
+    InstallGermanTranslations(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

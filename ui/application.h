@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QTranslator>
 #include <exception>
 
 // The application object. An exception that leaves any event handler is shown in a message box
@@ -20,9 +19,6 @@ public:
     // The default error handler.
     static void showException(const std::exception &error);
     static void showMessage(const QString &message);
-
-private:
-    QTranslator m_qtTexts;
 };
 
 // Runs one handler; an exception leaving it goes to the default error handler instead of

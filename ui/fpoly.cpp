@@ -2,6 +2,7 @@
 
 #include "model/transforms.h"
 #include "ui/application.h"
+#include "ui/exportactions.h"
 #include "ui/handlerobserver.h"
 #include "ui/intervaltimer.h"
 #include "ui/listbox.h"
@@ -25,7 +26,7 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
-      m_observer(observer)
+      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
 {
     attachHandlers();
     handle("FormCreate", [this] { FormCreate(); });
@@ -73,12 +74,18 @@ void TFpoly::attachHandlers()
             [this] { handle("LB1C", [this] { LB1C(ui.LB1); }); });
     connect(ui.PB1, &PaintBox::paintRequested, this, [this] { paintRequested(); });
     connect(ui.PB1, &PaintBox::mouseDown, this, [this](Qt::MouseButton button, int x, int y) {
+        // The context menu belongs to a right click that interrupts no drag.
+        if (button == Qt::RightButton)
+            m_menuClick = !m_state.Dragging;
         handle("PB1MD", [=] { PB1MD(ui.PB1, button, x, y); });
     });
     connect(ui.PB1, &PaintBox::mouseMove, this,
             [this](int x, int y) { handle("PB1MM", [=] { PB1MM(ui.PB1, x, y); }); });
     connect(ui.PB1, &PaintBox::mouseUp, this, [this](Qt::MouseButton button, int x, int y) {
         handle("PB1MU", [=] { PB1MU(ui.PB1, button, x, y); });
+        if (button == Qt::RightButton && std::exchange(m_menuClick, false) &&
+            ui.PB1->rect().contains(x, y))
+            m_exports->popup(ui.PB1->mapToGlobal(QPoint(x, y)));
     });
     connect(ui.Timer1, &IntervalTimer::timeout, this,
             [this] { handle("Timer1Timer", [this] { Timer1Timer(ui.Timer1); }); });
@@ -143,9 +150,42 @@ void TFpoly::showEvent(QShowEvent *event)
 
 bool TFpoly::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
-        ui.PB1->requestRebuild();
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        // Only what the window system uncovers of the drawing area is painted again, and a
+        // repaint rebuilds; uncovering the left column alone must not. The region is what the
+        // window system reported, which only the expose event carries.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent *>(event)->region();
+        QT_WARNING_POP
+        const QRect area(ui.PB1->mapTo(this, QPoint(0, 0)), ui.PB1->size());
+        if (exposed.intersects(area))
+            ui.PB1->requestRebuild();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFpoly::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // A frame bounded to the screens must follow the window to what comes into view.
+    if (frameBounded()) {
+        const FrameRequest request = frameRequest();
+        if (request.origin != m_frameOrigin || request.frame != m_viewer.frame().image().size())
+            m_pacer.request();
+    }
+}
+
+ExportActions::Shown TFpoly::shown() const
+{
+    PictureRequest request;
+    request.area = ui.PB1->size();
+    request.mode = drawingMode();
+    request.faces = ui.Rx1->value();
+    request.ratio = m_frameRatio;
+    const QString entry = ui.LB1->entryText(ui.LB1->currentRow());
+    return {&m_state, &m_viewer.frame().image(), request, entry.section(QLatin1Char('\t'), 0, 0)};
 }
 
 void TFpoly::paintRequested()
@@ -213,11 +253,46 @@ void TFpoly::zeichnen(QObject *)
     m_pacer.request();
 }
 
+bool TFpoly::frameBounded() const
+{
+    const double ratio = ui.PB1->devicePixelRatioF();
+    const double width = ui.Panel6->width() * ratio;
+    const double height = ui.Panel6->height() * ratio;
+    return screen() &&
+           (width * height > double(MaxFramePixels) || width > MaxFrameSide || height > MaxFrameSide);
+}
+
+FrameRequest TFpoly::frameRequest() const
+{
+    FrameRequest request;
+    request.area = ui.PB1->size();
+    request.mode = drawingMode();
+    request.faces = ui.Rx1->value();
+    // At the screen's resolution, so that a scaled window stays sharp.
+    request.ratio = ui.PB1->devicePixelRatioF();
+    QRect covered(QPoint(0, 0), ui.Panel6->size());
+    if (frameBounded()) {
+        // A drawing area far larger than any screen is drawn only where a screen can show it,
+        // so the frame's memory stays bounded.
+        const QRect desktop = screen()->virtualGeometry();
+        covered &= QRect(ui.PB1->mapFromGlobal(desktop.topLeft()), desktop.size());
+    }
+    const QRectF device(QPointF(covered.topLeft()) * request.ratio,
+                        QSizeF(covered.size()) * request.ratio);
+    const QRect frame = device.toAlignedRect();
+    request.frame = frame.size().boundedTo(QSize(MaxFrameSide, MaxFrameSide));
+    request.origin = frame.topLeft();
+    return request;
+}
+
 void TFpoly::drawAndShow()
 {
-    const FrameBitmap &frame =
-        m_viewer.compose({ui.Panel6->size(), ui.PB1->size(), drawingMode(), ui.Rx1->value()});
-    ui.PB1->present(frame.image(), frame.canvas().drawnSinceClearing());
+    const FrameRequest request = frameRequest();
+    const FrameBitmap &frame = m_viewer.compose(request);
+    m_frameRatio = request.ratio;
+    m_frameOrigin = request.origin;
+    ui.PB1->present(frame.image(), frame.canvas().drawnSinceClearing(), request.origin,
+                    request.ratio);
     if (m_observer)
         m_observer->frameShown();
 }

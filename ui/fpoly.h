@@ -3,6 +3,7 @@
 #include "catalogue/resources.h"
 #include "model/rebuildhost.h"
 #include "render/frame.h"
+#include "ui/exportactions.h"
 #include "ui/fpolycontrols.h"
 #include "ui/framepacer.h"
 #include "viewer/viewer.h"
@@ -10,6 +11,11 @@
 #include <QWidget>
 
 class HandlerObserver;
+
+// The frame never takes more memory than this: a drawing area beyond it is drawn only where a
+// screen can show it, and no side of the frame grows past MaxFrameSide.
+constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
+constexpr int MaxFrameSide = 16384;
 
 // The main window: the controls and the handlers that tie them to the viewer core, which owns
 // the catalogue, the model and the frame.
@@ -61,6 +67,7 @@ public:
 protected:
     PolyState &modelState() { return m_state; }
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -70,7 +77,10 @@ private:
     void drawFrame() override;
 
     void attachHandlers();
+    bool frameBounded() const;
+    FrameRequest frameRequest() const;
     void drawAndShow();
+    ExportActions::Shown shown() const;
     void paintRequested();
     template <typename Handler> void handle(const char *name, Handler &&handler);
 
@@ -79,6 +89,11 @@ private:
     FpolyControls ui;
     HandlerObserver *const m_observer;
     FramePacer m_pacer{[this] { drawAndShow(); }};
+    ExportActions *const m_exports;
+    // Device pixels per pixel of the frame last drawn.
+    double m_frameRatio = 1.0;
+    QPoint m_frameOrigin;
+    bool m_menuClick = false;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).
     int m_failedId = 0;

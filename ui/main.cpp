@@ -1,4 +1,5 @@
 #include "ui/application.h"
+#include "ui/commandline.h"
 #include "ui/fpoly.h"
 
 #include <QByteArray>
@@ -103,5 +104,8 @@ int runWindow(int &argc, char **argv)
 
 int main(int argc, char *argv[])
 {
+    // Any argument asks for the command line, which needs no display.
+    if (argc > 1)
+        return RunCommandLine(argc, argv);
     return runWindow(argc, argv);
 }

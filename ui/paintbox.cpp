@@ -10,21 +10,32 @@ PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void PaintBox::present(const QImage &frame, const QRect &drawn)
+void PaintBox::present(const QImage &frame, const QRect &drawn, QPoint origin, double ratio)
 {
-    // A frame of another size, or a first one, replaces everything shown.
-    const bool whole = !m_frame || m_frame != &frame || m_shownSize != frame.size();
+    // A frame of another size or place, or a first one, replaces everything shown.
+    const bool whole = !m_frame || m_frame != &frame || m_shownSize != frame.size() ||
+                       m_origin != origin || m_ratio != ratio;
     const QRect changed = drawn.united(m_lastDrawn);
     m_frame = &frame;
     m_shownSize = frame.size();
     m_lastDrawn = drawn;
+    m_origin = origin;
+    m_ratio = ratio;
     // Inside a paint event the frame is drawn when the handler returns; otherwise paint now.
     if (m_inPaint || !isVisible())
         return;
     if (whole)
         repaint();
     else if (!changed.isEmpty())
-        repaint(changed);
+        repaint(toLogical(changed));
+}
+
+QRect PaintBox::toLogical(const QRect &framePixels) const
+{
+    if (m_ratio == 1.0)
+        return framePixels.translated(m_origin);
+    const QRectF device(framePixels.translated(m_origin));
+    return QRectF(device.topLeft() / m_ratio, device.size() / m_ratio).toAlignedRect();
 }
 
 void PaintBox::requestRebuild()
@@ -44,10 +55,23 @@ void PaintBox::paintEvent(QPaintEvent *event)
     }
     QPainter painter(this);
     const QRect area = event->rect();
-    if (m_frame && !m_frame->isNull())
-        painter.drawImage(area.topLeft(), *m_frame, area);
+    QRect covered;
+    if (m_frame && !m_frame->isNull()) {
+        covered = toLogical(m_frame->rect());
+        if (m_ratio == 1.0) {
+            const QRect source = area.translated(-m_origin) & m_frame->rect();
+            painter.drawImage(source.topLeft() + m_origin, *m_frame, source);
+        } else {
+            // Device pixels one to one: the frame was drawn at the screen's resolution.
+            const QRectF wanted(QPointF(area.topLeft()) * m_ratio - QPointF(m_origin),
+                                QSizeF(area.size()) * m_ratio);
+            const QRectF source = wanted & QRectF(m_frame->rect());
+            const QRectF target((source.topLeft() + QPointF(m_origin)) / m_ratio,
+                                source.size() / m_ratio);
+            painter.drawImage(target, *m_frame, source);
+        }
+    }
     // Whatever the frame does not cover stays the drawing area's white.
-    const QRect covered = m_frame ? m_frame->rect() : QRect();
     if (!covered.contains(rect())) {
         const QRegion rest = QRegion(rect()).subtracted(covered);
         for (const QRect &r : rest)

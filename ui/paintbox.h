@@ -16,7 +16,10 @@ public:
 
     // Shows the frame now, inside the caller's handler. drawn bounds the pixels of the frame
     // that may differ from its white; with the previous frame's, that is all the screen needs.
-    void present(const QImage &frame, const QRect &drawn);
+    // The frame has ratio device pixels per pixel of the box and may cover only part of it,
+    // from origin on (device pixels); the rest of the box is white.
+    void present(const QImage &frame, const QRect &drawn, QPoint origin = QPoint(),
+                 double ratio = 1.0);
     void forgetFrame() { m_frame = nullptr; }
     // The window system has asked for (part of) the area to be painted again.
     void requestRebuild();
@@ -39,7 +42,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    QRect toLogical(const QRect &framePixels) const;
+
     const QImage *m_frame = nullptr;
+    QPoint m_origin;
+    double m_ratio = 1.0;
     QSize m_shownSize;
     QRect m_lastDrawn;
     bool m_rebuildPending = true;

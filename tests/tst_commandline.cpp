@@ -1,0 +1,439 @@
+// The command line as a user meets it: the real program, started without any display, writing
+// files that standard tools and the window agree with.
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The program with nothing of a graphical session in its environment.
+Run runKantora(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    }
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KANTORA_BINARY), arguments);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The window driven to a picture: pyramids typed, zoom clicked, view and markers chosen, the
+// solid chosen in the list (which rebuilds at that zoom and height), then dragged once.
+QImage windowPicture(const QString &solid, const QString &pyramids, int zoomClicks,
+                     QAbstractButton *(*view)(const FpolyControls &), bool markers, QSize area,
+                     QPoint drag)
+{
+    auto w = shownWindow();
+    if (!w)
+        return QImage();
+    if (area.isValid()) {
+        w->resize(area.width() + 200, area.height());
+        QTest::qWait(50);
+    }
+    typeInto(w->c().Rx2, pyramids);
+    w->c().Button2->setFocus();
+    for (int i = 0; i < std::abs(zoomClicks); ++i)
+        QTest::mouseClick(zoomClicks > 0 ? w->c().S2 : w->c().S3, Qt::LeftButton);
+    QTest::mouseClick(view(w->c()), Qt::LeftButton);
+    if (markers)
+        QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    clickEntry(*w, solid);
+    if (!drag.isNull()) {
+        w->PB1MD(w->c().PB1, Qt::LeftButton, 100, 100);
+        w->PB1MM(w->c().PB1, 100 + drag.x(), 100 + drag.y());
+        w->PB1MU(w->c().PB1, Qt::LeftButton, 100 + drag.x(), 100 + drag.y());
+    }
+    return shownFrame(*w).copy();
+}
+
+QAbstractButton *coloured(const FpolyControls &c)
+{
+    return c.R4;
+}
+QAbstractButton *edges(const FpolyControls &c)
+{
+    return c.R5;
+}
+QAbstractButton *hidden(const FpolyControls &c)
+{
+    return c.R2;
+}
+
+bool sameColour(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance &&
+           std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+// Pixels whose 3 x 3 neighbourhood holds one colour: away from every edge and outline, where
+// anti-aliasing cannot differ.
+bool inside(const QImage &image, int x, int y)
+{
+    const QRgb c = image.pixel(x, y);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= image.width() || ny >= image.height())
+                continue;
+            if (image.pixel(nx, ny) != c)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void helpAndVersion();
+    void badUsage_data();
+    void badUsage();
+    void pngIsTheWindowsFrame_data();
+    void pngIsTheWindowsFrame();
+    void pngIsThirtyTwoBit();
+    void transparentBackground();
+    void ratioDrawsFiner();
+    void svgRendersLikePng_data();
+    void svgRendersLikePng();
+    void modelFiles_data();
+    void modelFiles();
+    void unwritableFile_data();
+    void unwritableFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    const Run help = runKantora({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    for (const char *option :
+         {"--export", "--solid", "--pyramids", "--view", "--markers", "--faces", "--zoom",
+          "--rotate", "--size", "--ratio", "--transparent", "--scale", "--version"})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    QVERIFY(help.out.contains(QStringLiteral("Pyramidenhöhe")));
+    const Run version = runKantora({QStringLiteral("-v")});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out.trimmed(), QStringLiteral("kantora " KANTORA_VERSION));
+}
+
+void TestCommandLine::badUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    const auto row = [](const char *name, std::initializer_list<const char *> arguments,
+                        const char *named) {
+        QStringList list;
+        for (const char *a : arguments)
+            list << QString::fromUtf8(a);
+        QTest::newRow(name) << list << QString::fromUtf8(named);
+    };
+    row("unknown option", {"--export", "OUT.png", "--frobnicate"}, "frobnicate");
+    row("missing value", {"--export"}, "export");
+    row("no export", {"--solid", "4008"}, "--export");
+    row("stray argument", {"--export", "OUT.png", "bild.png"}, "bild.png");
+    row("unknown suffix", {"--export", "OUT.jpg"}, ".jpg");
+    row("no suffix", {"--export", "OUT"}, "--export");
+    row("unknown solid", {"--export", "OUT.png", "--solid", "Würfel"}, "--solid");
+    row("unknown id", {"--export", "OUT.png", "--solid", "4017"}, "--solid");
+    row("pyramids too high", {"--export", "OUT.png", "--pyramids", "1001"}, "--pyramids");
+    row("pyramids too low", {"--export", "OUT.png", "--pyramids", "-100"}, "--pyramids");
+    row("pyramids no number", {"--export", "OUT.png", "--pyramids", "50%"}, "--pyramids");
+    row("view", {"--export", "OUT.png", "--view", "colored"}, "--view");
+    row("faces zero", {"--export", "OUT.png", "--faces", "0"}, "--faces");
+    row("zoom no integer", {"--export", "OUT.png", "--zoom", "1e3"}, "--zoom");
+    row("zoom beyond the range", {"--export", "OUT.png", "--zoom", "61"}, "--zoom");
+    row("rotate two", {"--export", "OUT.png", "--rotate", "10,20"}, "--rotate");
+    row("rotate words", {"--export", "OUT.png", "--rotate", "a,b,c"}, "--rotate");
+    row("size zero", {"--export", "OUT.png", "--size", "0x100"}, "--size");
+    row("size one number", {"--export", "OUT.png", "--size", "694"}, "--size");
+    row("size too wide", {"--export", "OUT.png", "--size", "16385x10"}, "--size");
+    row("ratio high", {"--export", "OUT.png", "--ratio", "9"}, "--ratio");
+    row("ratio low", {"--export", "OUT.png", "--ratio", "0.5"}, "--ratio");
+    row("ratio times size", {"--export", "OUT.png", "--size", "4000x100", "--ratio", "5"}, "16384");
+    row("scale zero", {"--export", "OUT.stl", "--scale", "0"}, "--scale");
+    row("scale no number", {"--export", "OUT.stl", "--scale", "x"}, "--scale");
+}
+
+void TestCommandLine::badUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const QString out = path(QStringLiteral("bad-%1").arg(QTest::currentDataTag()));
+    arguments.replaceInStrings(QStringLiteral("OUT"), out);
+    const Run run = runKantora(arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.endsWith(QLatin1Char('\n')) && run.err.count(QLatin1Char('\n')) == 1,
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("bad-*")}, QDir::Files), QStringList());
+}
+
+void TestCommandLine::pngIsTheWindowsFrame_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QImage>("window");
+    QTest::newRow("start-up") << QStringList()
+                              << windowPicture(QStringLiteral("Abgeschrägtes Dodekaeder"),
+                                               QStringLiteral("50"), 0, coloured, false, QSize(),
+                                               QPoint());
+    QTest::newRow("edges markers")
+        << QStringList{"--solid",    "Tetraeder", "--view", "edge", "--markers",
+                       "--pyramids", "-50",       "--zoom", "3"}
+        << windowPicture(QStringLiteral("Tetraeder"), QStringLiteral("-50"), 3, edges, true,
+                         QSize(), QPoint());
+    QTest::newRow("hidden turned small area")
+        << QStringList{"--solid", "4008", "--view",   "hidden",   "--pyramids", "120",
+                       "--zoom",  "-2",   "--rotate", "-15,25,0", "--size",     "501x377"}
+        << windowPicture(QStringLiteral("Ikosidodekaederstumpf"), QStringLiteral("120"), -2, hidden,
+                         false, QSize(501, 377), QPoint(15, -25));
+}
+
+void TestCommandLine::pngIsTheWindowsFrame()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QImage, window);
+    QVERIFY(!window.isNull());
+    const QString file = path(QStringLiteral("frame-%1.png").arg(QTest::currentDataTag()));
+    const Run run = runKantora(QStringList{QStringLiteral("--export"), file} + arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QImage png(file);
+    QCOMPARE(png.size(), window.size());
+    QCOMPARE(png.convertToFormat(QImage::Format_RGB32), window);
+}
+
+void TestCommandLine::pngIsThirtyTwoBit()
+{
+    const QString file = path(QStringLiteral("depth.png"));
+    QCOMPARE(runKantora({QStringLiteral("--export"), file}).status, 0);
+    QFile png(file);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    const QByteArray header = png.read(26);
+    // IHDR: 8 bits per channel, colour type 6 (RGBA).
+    QCOMPARE(int(header[24]), 8);
+    QCOMPARE(int(header[25]), 6);
+}
+
+void TestCommandLine::transparentBackground()
+{
+    const QString plain = path(QStringLiteral("plain.png"));
+    const QString clear = path(QStringLiteral("clear.png"));
+    const QStringList common{QStringLiteral("--view"), QStringLiteral("hidden")};
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--export"), plain} + common).status, 0);
+    QCOMPARE(
+        runKantora(QStringList{QStringLiteral("--export"), clear, QStringLiteral("--transparent")} +
+                   common)
+            .status,
+        0);
+    const QImage a = QImage(plain).convertToFormat(QImage::Format_ARGB32);
+    const QImage b = QImage(clear).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(a.size(), b.size());
+    int transparent = 0, whiteFaces = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAlpha(q) == 0) {
+                ++transparent;
+                QCOMPARE(p, qRgb(255, 255, 255));
+            } else {
+                QCOMPARE(q, p);
+                whiteFaces += p == qRgb(255, 255, 255);
+            }
+        }
+    // The corners are background; the white faces of the hidden view stay opaque.
+    QCOMPARE(qAlpha(b.pixel(0, 0)), 0);
+    QVERIFY(transparent > a.width() * a.height() / 4);
+    QVERIFY(whiteFaces > 10000);
+}
+
+void TestCommandLine::ratioDrawsFiner()
+{
+    const QString one = path(QStringLiteral("ratio1.png"));
+    const QString two = path(QStringLiteral("ratio2.png"));
+    const QStringList common{QStringLiteral("--solid"), QStringLiteral("4008"),
+                             QStringLiteral("--markers")};
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--export"), one} + common).status, 0);
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--export"), two, QStringLiteral("--ratio"),
+                                    QStringLiteral("2")} +
+                        common)
+                 .status,
+             0);
+    const QImage a = QImage(one).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(two).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(b.size(), a.size() * 2);
+    // Not the 1x picture blown up: somewhere a 2 x 2 block is not one colour.
+    int mixedBlocks = 0, agreeing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb c = b.pixel(2 * x, 2 * y);
+            const bool uniform = b.pixel(2 * x + 1, 2 * y) == c && b.pixel(2 * x, 2 * y + 1) == c &&
+                                 b.pixel(2 * x + 1, 2 * y + 1) == c;
+            mixedBlocks += !uniform;
+            agreeing += uniform && c == a.pixel(x, y);
+        }
+    QVERIFY2(mixedBlocks > 1000, qPrintable(QString::number(mixedBlocks)));
+    // And the same picture: nearly every block away from the edges has the 1x pixel's colour.
+    QVERIFY2(agreeing > a.width() * a.height() * 9 / 10, qPrintable(QString::number(agreeing)));
+    // Markers keep their size: four times the yellow pixels.
+    int yellowA = 0, yellowB = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            yellowA += a.pixel(x, y) == qRgb(255, 255, 0);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            yellowB += b.pixel(x, y) == qRgb(255, 255, 0);
+    QVERIFY2(std::abs(yellowB - 4.0 * yellowA) < 0.15 * 4 * yellowA,
+             qPrintable(QStringLiteral("%1 %2").arg(yellowA).arg(yellowB)));
+}
+
+void TestCommandLine::svgRendersLikePng_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("coloured") << QStringList();
+    QTest::newRow("coloured markers") << QStringList{"--markers", "--solid", "Ikosaeder"};
+    QTest::newRow("hidden") << QStringList{"--view", "hidden", "--solid", "4009"};
+    QTest::newRow("edge markers") << QStringList{"--view", "edge", "--markers", "--solid", "3"};
+    QTest::newRow("transparent") << QStringList{"--transparent", "--solid", "Rhombendodekaeder"};
+    QTest::newRow("ratio 2") << QStringList{"--ratio", "2", "--markers", "--solid", "1"};
+}
+
+void TestCommandLine::svgRendersLikePng()
+{
+    QFETCH(QStringList, arguments);
+    const QString converter = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    if (converter.isEmpty())
+        QSKIP("rsvg-convert (librsvg2-bin) is not installed; the set-up installs it");
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString png = path(tag + QStringLiteral(".png"));
+    const QString svg = path(tag + QStringLiteral(".svg"));
+    const QString rendered = path(tag + QStringLiteral("-rsvg.png"));
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--export"), png} + arguments).status, 0);
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--export"), svg} + arguments).status, 0);
+    QFile text(svg);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QByteArray document = text.readAll();
+    QVERIFY(document.startsWith("<?xml"));
+    QVERIFY(document.contains("viewBox=\"0 0 "));
+    QCOMPARE(QProcess::execute(converter, {QStringLiteral("-o"), rendered, svg}), 0);
+
+    const QImage expected = QImage(png).convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(actual.size(), expected.size());
+    qint64 compared = 0, differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            if (!inside(expected, x, y))
+                continue;
+            ++compared;
+            differing += !sameColour(expected.pixel(x, y), actual.pixel(x, y), 8);
+        }
+    QVERIFY(compared > expected.width() * expected.height() / 2);
+    QVERIFY2(differing * 1000 <= compared,
+             qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(compared)));
+}
+
+void TestCommandLine::modelFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("off") << "off" << QStringList{"model.off"};
+    QTest::newRow("obj") << "obj" << QStringList{"model.mtl", "model.obj"};
+    QTest::newRow("stl") << "stl" << QStringList{"model.stl"};
+}
+
+void TestCommandLine::modelFiles()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("model.") + suffix);
+    const Run run =
+        runKantora({QStringLiteral("--export"), file, QStringLiteral("--solid"),
+                    QStringLiteral("4008"), QStringLiteral("--pyramids"), QStringLiteral("-50"),
+                    QStringLiteral("--scale"), QStringLiteral("10")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), files);
+    if (suffix != QLatin1String("stl"))
+        return;
+    // 120 vertices and 62 faces make 360 triangles; the standard checker finds one closed,
+    // consistently wound part.
+    QCOMPARE(QFileInfo(file).size(), 84 + 50 * 360);
+    const QString admesh = QStandardPaths::findExecutable(QStringLiteral("admesh"));
+    if (admesh.isEmpty())
+        QSKIP("admesh is not installed; the set-up installs it");
+    QProcess check;
+    check.start(admesh, {file});
+    QVERIFY(check.waitForFinished(30000));
+    const QString report = QString::fromUtf8(check.readAllStandardOutput());
+    for (const char *clean : {"Number of parts       :     1", "Degenerate facets     :     0",
+                              "Edges fixed           :     0", "Backwards edges       :     0",
+                              "Normals fixed         :     0"})
+        QVERIFY2(report.contains(QLatin1String(clean)), qPrintable(report));
+}
+
+void TestCommandLine::unwritableFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("missing folder") << "no/such/folder/bild.png";
+    QTest::newRow("folder as file") << "folder.stl";
+}
+
+void TestCommandLine::unwritableFile()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.stl")));
+    const QString file = dir.filePath(target);
+    const Run run = runKantora({QStringLiteral("--export"), file});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.count(QLatin1Char('\n')) == 1 && run.err.contains(file), qPrintable(run.err));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,296 @@
+#include "ui/commandline.h"
+
+#include "catalogue/offeredsolids.h"
+#include "common/error.h"
+#include "export/modelformats.h"
+#include "export/savefile.h"
+#include "model/transforms.h"
+#include "ui/translations.h"
+#include "viewer/picture.h"
+#include "viewer/scene.h"
+#include "viewer/viewer.h"
+
+#include <QBuffer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int MaxPixels = 16384;
+
+enum class Output { Png, Svg, Model };
+
+// A usage error: the message for standard error.
+struct UsageError
+{
+    QString message;
+};
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw UsageError{message};
+}
+
+QString quoted(const QString &text)
+{
+    return QStringLiteral("„%1“").arg(text);
+}
+
+int integerIn(const QCommandLineParser &parser, const QString &name, int lowest, int highest)
+{
+    const QString text = parser.value(name);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < lowest || value > highest)
+        refuse(QStringLiteral("--%1 erwartet eine ganze Zahl von %2 bis %3, nicht %4.")
+                   .arg(name)
+                   .arg(lowest)
+                   .arg(highest)
+                   .arg(quoted(text)));
+    return value;
+}
+
+double numberIn(const QString &name, const QString &text, double lowest, double highest,
+                const QString &what)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < lowest || value > highest)
+        refuse(QStringLiteral("--%1 erwartet %2, nicht %3.").arg(name, what, quoted(text)));
+    return value;
+}
+
+int solidOf(const QString &text)
+{
+    for (const OfferedSolid &solid : OfferedSolids) {
+        if (text == QString::fromUtf8(solid.name) || text == QString::number(solid.id))
+            return solid.id;
+    }
+    refuse(QStringLiteral("--solid erwartet eine Körpernummer wie 4008 oder einen Namen der "
+                          "Liste wie „Tetraeder“, nicht %1.")
+               .arg(quoted(text)));
+}
+
+DrawingMode viewOf(const QString &text)
+{
+    if (text == QLatin1String("edge"))
+        return DrawingMode::EdgeModel;
+    if (text == QLatin1String("hidden"))
+        return DrawingMode::HiddenEdges;
+    if (text == QLatin1String("coloured"))
+        return DrawingMode::ColouredFaces;
+    refuse(
+        QStringLiteral("--view erwartet edge, hidden oder coloured, nicht %1.").arg(quoted(text)));
+}
+
+Output outputOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return Output::Png;
+    if (suffix == QLatin1String("svg"))
+        return Output::Svg;
+    if (ModelFormatFromSuffix(path))
+        return Output::Model;
+    refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind .png, .svg, .off, .obj "
+                          "und .stl.")
+               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix)));
+}
+
+struct Job
+{
+    QString path;
+    Output output = Output::Png;
+    SceneSettings scene;
+    double ratio = 1.0;
+    bool transparent = false;
+    double scale = 1.0;
+};
+
+Job jobOf(const QCommandLineParser &parser)
+{
+    Job job;
+    job.path = parser.value(QStringLiteral("export"));
+    if (job.path.isEmpty())
+        refuse(QStringLiteral("--export braucht einen Dateinamen."));
+    job.output = outputOf(job.path);
+    SceneSettings &scene = job.scene;
+    if (parser.isSet(QStringLiteral("solid")))
+        scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
+    if (parser.isSet(QStringLiteral("pyramids")))
+        scene.pyramidPercent = integerIn(parser, QStringLiteral("pyramids"), -99, 1000);
+    if (parser.isSet(QStringLiteral("view")))
+        scene.mode = viewOf(parser.value(QStringLiteral("view")));
+    scene.markers = parser.isSet(QStringLiteral("markers"));
+    if (parser.isSet(QStringLiteral("faces")))
+        scene.faces = integerIn(parser, QStringLiteral("faces"), 1, 1000000);
+    if (parser.isSet(QStringLiteral("zoom")))
+        scene.zoomSteps = integerIn(parser, QStringLiteral("zoom"), -ZoomStepLimit, ZoomStepLimit);
+    if (parser.isSet(QStringLiteral("rotate"))) {
+        const QString text = parser.value(QStringLiteral("rotate"));
+        const QStringList parts = text.split(QLatin1Char(','));
+        const QString what = QStringLiteral("drei Winkel in Grad wie 10,-20,5");
+        if (parts.size() != 3)
+            refuse(QStringLiteral("--rotate erwartet %1, nicht %2.").arg(what, quoted(text)));
+        scene.turnXY = numberIn(QStringLiteral("rotate"), parts[0], -1e6, 1e6, what);
+        scene.turnYZ = numberIn(QStringLiteral("rotate"), parts[1], -1e6, 1e6, what);
+        scene.turnXZ = numberIn(QStringLiteral("rotate"), parts[2], -1e6, 1e6, what);
+    }
+    if (parser.isSet(QStringLiteral("ratio")))
+        job.ratio = numberIn(QStringLiteral("ratio"), parser.value(QStringLiteral("ratio")), 1, 8,
+                             QStringLiteral("ein Verhältnis von 1 bis 8"));
+    if (parser.isSet(QStringLiteral("size"))) {
+        const QString text = parser.value(QStringLiteral("size"));
+        const QStringList parts = text.split(QLatin1Char('x'));
+        bool okW = false, okH = false;
+        const int w = parts.size() == 2 ? parts[0].toInt(&okW, 10) : 0;
+        const int h = parts.size() == 2 ? parts[1].toInt(&okH, 10) : 0;
+        if (!okW || !okH || w < 1 || h < 1 || w > MaxPixels || h > MaxPixels)
+            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie 694x690, je 1 bis "
+                                  "%1, nicht %2.")
+                       .arg(MaxPixels)
+                       .arg(quoted(text)));
+        scene.area = QSize(w, h);
+    }
+    if (std::lround(scene.area.width() * job.ratio) > MaxPixels ||
+        std::lround(scene.area.height() * job.ratio) > MaxPixels)
+        refuse(QStringLiteral("--size und --ratio ergeben mehr als %1 Pixel je Seite.")
+                   .arg(MaxPixels));
+    job.transparent = parser.isSet(QStringLiteral("transparent"));
+    if (parser.isSet(QStringLiteral("scale")))
+        job.scale = numberIn(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1e-9,
+                             1e9, QStringLiteral("einen Maßstab größer als 0"));
+    return job;
+}
+
+QString solidName(int id)
+{
+    for (const OfferedSolid &solid : OfferedSolids) {
+        if (solid.id == id)
+            return QString::fromUtf8(solid.name);
+    }
+    return QString::number(id);
+}
+
+// Writes the job's file; an empty result is success, otherwise the message.
+QString run(const Job &job)
+{
+    Viewer viewer;
+    viewer.loadCatalogue();
+    const int faces = SetUpScene(viewer, job.scene);
+    const PolyState &state = viewer.state();
+    PictureRequest picture;
+    picture.area = job.scene.area;
+    picture.mode = job.scene.mode;
+    picture.faces = faces;
+    picture.ratio = job.ratio;
+    picture.transparent = job.transparent;
+    switch (job.output) {
+    case Output::Png: {
+        const QImage image = RenderPicture(state, picture);
+        return SaveFile(job.path,
+                        [&image](QIODevice &device) { return image.save(&device, "PNG"); });
+    }
+    case Output::Svg:
+        return SaveFile(
+            job.path, RenderSvg(state, picture,
+                                QStringLiteral("Kantora – %1").arg(solidName(job.scene.solidId))));
+    case Output::Model:
+        return ExportModel(state, job.path, *ModelFormatFromSuffix(job.path), job.scale);
+    }
+    return QString();
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
+                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const auto add = [&parser](const char *name, const char *description,
+                               const char *valueName = nullptr) {
+        QCommandLineOption option(QString::fromLatin1(name), QString::fromUtf8(description));
+        if (valueName)
+            option.setValueName(QString::fromUtf8(valueName));
+        parser.addOption(option);
+    };
+    add("export",
+        "Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der Endung: .png, "
+        ".svg, .off, .obj oder .stl.",
+        "DATEI");
+    add("solid",
+        "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
+        "Abgeschrägtes Dodekaeder).",
+        "NR|NAME");
+    add("pyramids", "Pyramidenhöhe in Prozent, -99 bis 1000 (Vorgabe: 50).", "P");
+    add("view",
+        "Ansicht: edge (Kantenmodell), hidden (verdeckte Kanten) oder coloured (bunte "
+        "Flächen, Vorgabe).",
+        "ANSICHT");
+    add("markers", "Punkte hervorheben.");
+    add("faces", "Nur die ersten N Seitenflächen zeichnen (Vorgabe: alle).", "N");
+    add("zoom", "N Vergrößerungsschritte um 1,1, -60 bis 60; negativ verkleinert (Vorgabe: 0).",
+        "N");
+    add("rotate",
+        "Einmal nach der Startlage drehen, in Grad in der x-y-, y-z- und x-z-Ebene (Vorgabe: "
+        "0,0,0).",
+        "XY,YZ,XZ");
+    add("size", "Größe der Zeichenfläche in Pixeln (Vorgabe: 694x690).", "BxH");
+    add("ratio",
+        "Gerätepixel je Pixel, 1 bis 8 (Vorgabe: 1): das Bild wird so viel feiner gezeichnet.",
+        "R");
+    add("transparent", "PNG und SVG ohne weißen Hintergrund.");
+    add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kantora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KANTORA_VERSION));
+    InstallGermanTranslations(application);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "kantora: " << parser.errorText() << '\n';
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        QTextStream(stdout) << "kantora " << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    }
+    try {
+        if (!parser.positionalArguments().isEmpty())
+            refuse(QStringLiteral("unerwartetes Argument %1; „kantora --help“ zeigt die Optionen.")
+                       .arg(quoted(parser.positionalArguments().first())));
+        if (!parser.isSet(QStringLiteral("export")))
+            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
+                                  "öffnet sich das Fenster."));
+        const Job job = jobOf(parser);
+        const QString failure = run(job);
+        if (!failure.isEmpty()) {
+            err << "kantora: " << failure << '\n';
+            return 1;
+        }
+    } catch (const UsageError &error) {
+        err << "kantora: " << error.message << '\n';
+        return 2;
+    } catch (const KantoraError &error) {
+        err << "kantora: " << error.message() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "ui/exportactions.h"
+
+#include "export/modelformats.h"
+#include "export/savefile.h"
+#include "model/state.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWidget>
+
+struct ExportActions::Snapshot
+{
+    std::unique_ptr<PolyState> state;
+    QImage frame;
+    PictureRequest request;
+    QString solidName;
+};
+
+namespace {
+
+const QString PngFilter = QStringLiteral("PNG-Bild (*.png)");
+const QString SvgFilter = QStringLiteral("SVG-Grafik (*.svg)");
+const QString OffFilter = QStringLiteral("OFF-Datei (*.off)");
+const QString ObjFilter = QStringLiteral("Wavefront OBJ (*.obj)");
+const QString StlFilter = QStringLiteral("STL-Datei (*.stl)");
+
+// The suffix a filter such as "PNG-Bild (*.png)" stands for.
+QString suffixOf(const QString &filter)
+{
+    const qsizetype star = filter.lastIndexOf(QLatin1String("*."));
+    return star < 0 ? QString() : filter.mid(star + 2).chopped(1);
+}
+
+// A file name from a solid's name that every file system takes.
+QString fileBaseName(const QString &solidName)
+{
+    QString name = solidName;
+    for (QChar &c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("kantora") : name;
+}
+
+} // namespace
+
+ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
+    : QObject(window), m_window(window), m_shown(std::move(shown)),
+      m_save(new QAction(QStringLiteral("Bild speichern …"), this)),
+      m_copy(new QAction(QStringLiteral("Bild kopieren"), this)),
+      m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
+      m_menu(new QMenu(window)), m_folder(QDir::homePath())
+{
+    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    for (QAction *action : {m_save, m_copy, m_export}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        window->addAction(action);
+        m_menu->addAction(action);
+    }
+    connect(m_save, &QAction::triggered, this, &ExportActions::savePicture);
+    connect(m_copy, &QAction::triggered, this, &ExportActions::copyPicture);
+    connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
+}
+
+ExportActions::~ExportActions() = default;
+
+void ExportActions::popup(const QPoint &globalPosition)
+{
+    m_menu->popup(globalPosition);
+}
+
+ExportActions::Snapshot ExportActions::snapshot() const
+{
+    const Shown shown = m_shown();
+    Snapshot s;
+    s.state = std::make_unique<PolyState>(*shown.state);
+    s.frame = shown.frame->copy();
+    s.request = shown.request;
+    s.solidName = shown.solidName;
+    return s;
+}
+
+void ExportActions::savePicture()
+{
+    const Snapshot shot = snapshot();
+    QString filter = PngFilter;
+    QString path = QFileDialog::getSaveFileName(
+        m_window, QStringLiteral("Bild speichern"),
+        QDir(m_folder).filePath(fileBaseName(shot.solidName) + QStringLiteral(".png")),
+        PngFilter + QStringLiteral(";;") + SvgFilter, &filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffixOf(filter);
+    m_folder = QFileInfo(path).absolutePath();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png")) {
+        const QImage picture = FramePicture(shot.frame);
+        report(
+            SaveFile(path, [&picture](QIODevice &device) { return picture.save(&device, "PNG"); }));
+    } else if (suffix == QLatin1String("svg")) {
+        report(SaveFile(path, RenderSvg(*shot.state, shot.request,
+                                        QStringLiteral("Kantora – %1").arg(shot.solidName))));
+    } else {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als .png "
+                              "oder .svg gespeichert.")
+                   .arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void ExportActions::copyPicture()
+{
+    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame->copy()));
+}
+
+void ExportActions::exportModel()
+{
+    const Snapshot shot = snapshot();
+    QString filter = OffFilter;
+    QString path = QFileDialog::getSaveFileName(
+        m_window, QStringLiteral("Modell exportieren"),
+        QDir(m_folder).filePath(fileBaseName(shot.solidName) + QStringLiteral(".off")),
+        OffFilter + QStringLiteral(";;") + ObjFilter + QStringLiteral(";;") + StlFilter, &filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffixOf(filter);
+    m_folder = QFileInfo(path).absolutePath();
+    const std::optional<ModelFormat> format = ModelFormatFromSuffix(path);
+    if (!format) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als .off, "
+                              ".obj oder .stl exportiert.")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    report(ExportModel(*shot.state, path, *format, 1.0));
+}
+
+void ExportActions::report(const QString &failure)
+{
+    if (failure.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Kantora"), failure, QMessageBox::Ok,
+                    m_window);
+    box.setObjectName(QStringLiteral("KantoraExportError"));
+    box.exec();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "viewer/picture.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QWidget;
+struct PolyState;
+
+// What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren" and "Modell
+// exportieren …" (OFF, OBJ, STL), as a context menu and as window shortcuts. Each takes the
+// picture and the solid as they are when it is chosen; the model, the animations and the
+// frames go on untouched while a dialog is open.
+class ExportActions : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What is on screen right now: the model, the frame shown and how it was drawn.
+    struct Shown
+    {
+        const PolyState *state;
+        const QImage *frame;
+        PictureRequest request;
+        QString solidName;
+    };
+
+    ExportActions(QWidget *window, std::function<Shown()> shown);
+    ~ExportActions() override;
+
+    void popup(const QPoint &globalPosition);
+
+    QAction *saveAction() const { return m_save; }
+    QAction *copyAction() const { return m_copy; }
+    QAction *exportAction() const { return m_export; }
+
+private:
+    struct Snapshot;
+    Snapshot snapshot() const;
+    void savePicture();
+    void copyPicture();
+    void exportModel();
+    void report(const QString &failure);
+
+    QWidget *m_window;
+    std::function<Shown()> m_shown;
+    QAction *m_save;
+    QAction *m_copy;
+    QAction *m_export;
+    QMenu *m_menu;
+    QString m_folder;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+class QCoreApplication;
+
+// Qt's own texts (context menus, dialog buttons, the command line's help) in German, whatever
+// the user's locale. Without Qt's translation files they stay English.
+void InstallGermanTranslations(QCoreApplication &application);
