@@ -26,8 +26,8 @@ test_packages=(
   libbenchmark-dev time python3
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer run-time.
   clang libclang-rt-14-dev
-  # Real-window tests and measurements under Xvfb.
-  xvfb xauth xdotool x11-utils
+  # Real-window tests and measurements under Xvfb; xclip reads what the window copied.
+  xvfb xauth xdotool x11-utils xclip
   # The catalogue parser is also tested under a German locale.
   locales
   # Export tests: mesh checks and an independent SVG renderer.

@@ -152,6 +152,21 @@ finish_kantora() {
     KANTORA_PID=""
 }
 
+# end_cleanly: closes the program's window as a user does; the program must end by itself with
+# status 0, and a sanitizer build must have nothing to report in its log.
+end_cleanly() {
+    close_window "$WINDOW_ID" || fail "could not send WM_DELETE_WINDOW"
+    finish_kantora 60
+    local reports
+    reports="$(grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$WORK/kantora.log" || true)"
+    if [ "$KANTORA_STATUS" -ne 0 ] || [ -n "$reports" ]; then
+        echo "--- kantora.log"
+        head -c 20000 "$WORK/kantora.log"
+        [ -z "$reports" ] || fail "the program reported: $reports"
+        fail "the program ended with status $KANTORA_STATUS after its window was closed"
+    fi
+}
+
 # shot NAME: the whole screen into $WORK/NAME.png
 shot() {
     timeout 20 "$XSHOT" "$WORK/$1.png" || fail "screenshot $1"

@@ -220,16 +220,7 @@ echo "one face: colours $distinct, coloured $coloured, black $black"
 ok "Tetraeder from the list, one face from Seitenflächen"
 
 # --- Closing ----------------------------------------------------------------------------------
-# The program must end by itself, and a sanitizer build must have nothing to report.
-close_window "$WINDOW_ID" || fail "could not send WM_DELETE_WINDOW"
-finish_kantora 60
-reports="$(grep -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$WORK/kantora.log" || true)"
-if [ "$KANTORA_STATUS" -ne 0 ] || [ -n "$reports" ]; then
-    echo "--- kantora.log"
-    head -c 20000 "$WORK/kantora.log"
-    [ -z "$reports" ] || fail "the program reported: $reports"
-    fail "the program ended with status $KANTORA_STATUS after its window was closed"
-fi
+end_cleanly
 ok "closing the window ends the program with status 0 and no sanitizer report"
 
 echo "all real-window checks passed"

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# Taking the picture and the solid out of the real window, as a user does: the context menu and
+# the shortcuts, file names typed into the dialogs, the clipboard, a file that cannot be written,
+# and animations that go on while a dialog is open.
+#   run_export_tests.sh <build-dir>
+# shellcheck disable=SC2154,SC2015
+set -euo pipefail
+
+BUILD="$(cd "${1:?usage: run_export_tests.sh <build-dir>}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=common.sh
+source "$HERE/common.sh"
+
+if ! need_tools || ! command -v xclip >/dev/null; then
+    echo "SKIP: Xvfb, xdotool and xclip are needed (scripts/setup.sh installs them)"
+    exit 77
+fi
+for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
+    [ -x "$program" ] || fail "missing $program"
+done
+
+ok() { echo "ok: $*"; }
+# A sanitizer build reports at exit; these leaks belong to system libraries (see the file).
+export LSAN_OPTIONS="suppressions=$HERE/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# The program runs as an ordinary user, so that a folder without write permission refuses it as
+# it refuses a user (root may write anywhere). Its files go to a folder that user may write.
+OUT="$WORK/out"
+mkdir -p "$OUT/gesperrt"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    chmod 755 "$WORK"
+    chown -R 65534:65534 "$OUT"
+fi
+chmod 555 "$OUT/gesperrt"
+
+start_user_kantora() {
+    local runtime="$WORK/user-runtime"
+    mkdir -m 700 "$runtime"
+    [ "${#as_user[@]}" -eq 0 ] || chown 65534:65534 "$runtime"
+    HOME="$OUT" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
+        "${as_user[@]}" "$KANTORA" >"$WORK/kantora.log" 2>&1 &
+    KANTORA_PID=$!
+    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
+        true
+    [ -n "$WINDOW_ID" ] || fail "no window titled Kantora within 20 s: $(cat "$WORK/kantora.log")"
+}
+
+# area NAME: the drawing area of the screen as it is now, as area-NAME.png (694 x 690)
+area() {
+    timeout 20 "$XSHOT" "$WORK/area-$1.png" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" \
+        "$AREA_H" || fail "screenshot $1"
+}
+# same A B: sets diff to the pixels in which two 694 x 690 pictures differ
+same() {
+    eval "$("$IMGCHECK" diff "$1" "$2" 0 0 "$AREA_W" "$AREA_H")" || fail "imgcheck diff $1 $2"
+}
+# dialog TITLE: waits for a window of that title and prints its id
+dialog() {
+    local id
+    id="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || true
+    [ -n "$id" ] || fail "no window \"$1\" came up"
+    echo "$id"
+}
+# viewable ID: whether the window is mapped and shown
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
+}
+# gone ID: waits until the window is no longer shown
+gone() {
+    local i
+    for i in $(seq 100); do
+        viewable "$1" || return 0
+        sleep 0.1
+    done
+    fail "window $1 stayed open"
+}
+# press ID KEY: gives the window the keyboard and presses the key, again if it is still open
+press() {
+    local i
+    for i in 1 2 3; do
+        xdotool windowfocus --sync "$1" 2>/dev/null || true
+        sleep 0.3
+        xdotool key --clearmodifiers "$2"
+        sleep 0.3
+        viewable "$1" || return 0
+    done
+}
+# save_as ID PATH: types a file name into the dialog and accepts it
+save_as() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 -- "$2"
+    xdotool key --clearmodifiers Return
+    gone "$1"
+}
+# wait_file PATH: until the file exists (the program writes it after the dialog closes)
+wait_file() {
+    local i
+    for i in $(seq 50); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 was not written"
+}
+focus_main() {
+    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
+    sleep 0.2
+}
+
+start_display
+start_user_kantora
+wait_first_frame start
+settle start
+area start
+
+# --- Context menu: "Bild speichern …" as PNG, the suffix added from the filter -----------------
+pointer_to $((AREA_X + 300)) 300
+xdotool click 3
+sleep 0.5
+shot menu
+differ start menu; menu_pixels=$diff
+[ "$menu_pixels" -gt 500 ] || fail "a right click on the drawing area opened no menu"
+# The first entry, just below and right of the pointer.
+pointer_to $((AREA_X + 330)) 312
+xdotool click 1
+id="$(dialog "Bild speichern")"
+save_as "$id" "$OUT/bild"
+wait_file "$OUT/bild.png"
+settle after-save
+differ start after-save; changed=$diff
+[ "$changed" -eq 0 ] || fail "saving changed the picture ($changed pixels)"
+same "$WORK/area-start.png" "$OUT/bild.png"
+[ "$diff" -eq 0 ] || fail "the saved PNG differs from the drawing area in $diff pixels"
+ok "context menu saves the drawing area as PNG, pixel for pixel"
+
+# --- Ctrl+S as SVG ------------------------------------------------------------------------------
+focus_main
+xdotool key --clearmodifiers ctrl+s
+id="$(dialog "Bild speichern")"
+save_as "$id" "$OUT/vektor.svg"
+wait_file "$OUT/vektor.svg"
+head -c 200 "$OUT/vektor.svg" | grep -q '<svg' || fail "vektor.svg is no SVG"
+if command -v rsvg-convert >/dev/null; then
+    rsvg-convert -o "$WORK/vektor.png" "$OUT/vektor.svg" || fail "rsvg-convert cannot read vektor.svg"
+    same "$WORK/area-start.png" "$WORK/vektor.png"
+    # Anti-aliasing along the outlines only.
+    [ "$diff" -lt $((AREA_W * AREA_H / 10)) ] || fail "the SVG renders differently ($diff pixels)"
+    echo "svg rendered by rsvg-convert: $diff pixels differ from the window (outline anti-aliasing)"
+fi
+ok "Ctrl+S saves an SVG"
+
+# --- Ctrl+C ---------------------------------------------------------------------------------
+focus_main
+xdotool key --clearmodifiers ctrl+c
+sleep 0.5
+xclip -selection clipboard -t image/png -o >"$WORK/clip.png" 2>/dev/null || fail "nothing on the clipboard"
+same "$WORK/area-start.png" "$WORK/clip.png"
+[ "$diff" -eq 0 ] || fail "the clipboard's picture differs from the drawing area in $diff pixels"
+ok "Ctrl+C copies the drawing area"
+
+# --- Ctrl+E: the solid as STL ---------------------------------------------------------------
+focus_main
+xdotool key --clearmodifiers ctrl+e
+id="$(dialog "Modell exportieren")"
+save_as "$id" "$OUT/modell.stl"
+wait_file "$OUT/modell.stl"
+# Abgeschrägtes Dodekaeder: 80 triangles and 12 pentagons make 300 triangles.
+[ "$(stat -c %s "$OUT/modell.stl")" -eq $((84 + 50 * 300)) ] || fail "modell.stl has the wrong size"
+if command -v admesh >/dev/null; then
+    admesh "$OUT/modell.stl" >"$WORK/admesh.txt"
+    grep -Eq 'Number of parts +: +1( |$)' "$WORK/admesh.txt" &&
+        grep -Eq 'Backwards edges +: +0( |$)' "$WORK/admesh.txt" &&
+        grep -Eq 'Edges fixed +: +0( |$)' "$WORK/admesh.txt" || fail "admesh: $(cat "$WORK/admesh.txt")"
+fi
+ok "Ctrl+E exports a closed STL"
+
+# --- A file that cannot be written: a message box captioned "Kantora" -----------------------
+focus_main
+xdotool key --clearmodifiers ctrl+s
+id="$(dialog "Bild speichern")"
+save_as "$id" "$OUT/gesperrt/bild.png"
+box=""
+for _ in $(seq 100); do
+    box="$(xdotool search --onlyvisible --name '^Kantora$' | grep -v "^$WINDOW_ID\$" | head -n1)" || true
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || fail "no message box for a file that cannot be written"
+press "$box" Return
+gone "$box"
+[ -z "$(ls -A "$OUT/gesperrt")" ] || fail "a file appeared in the locked folder"
+ok "a failed save says so in a box captioned Kantora"
+
+# --- Animations go on while a dialog is open -----------------------------------------------
+click "${BUTTON2[@]}"
+click "${BUTTON1[@]}"
+area running1
+sleep 0.3
+area running2
+same "$WORK/area-running1.png" "$WORK/area-running2.png"
+[ "$diff" -gt 0 ] || fail "rotation and deformation did not start"
+focus_main
+xdotool key --clearmodifiers ctrl+e
+id="$(dialog "Modell exportieren")"
+area open1
+sleep 0.4
+area open2
+same "$WORK/area-open1.png" "$WORK/area-open2.png"
+[ "$diff" -gt 0 ] || fail "the solid stood still while the dialog was open"
+press "$id" Escape
+gone "$id"
+area closed1
+sleep 0.3
+area closed2
+same "$WORK/area-closed1.png" "$WORK/area-closed2.png"
+[ "$diff" -gt 0 ] || fail "the animations stopped after the dialog"
+ok "rotation and deformation go on while the dialog is open"
+
+end_cleanly
+ok "closing the window ends the program with status 0 and no sanitizer report"
+
+echo "all export checks in the real window passed"

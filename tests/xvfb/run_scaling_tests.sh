@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The window under a high-dpi font setting and under Qt's scaling, judged by screenshots: at
+# scale 1 nothing moves; scaled by 2 the drawing area shows the picture drawn at the screen's
+# resolution (the command line's --ratio 2 picture, pixel for pixel), and a drag still turns one
+# degree per logical pixel.
+#   run_scaling_tests.sh <build-dir>
+# shellcheck disable=SC2154,SC2015
+set -euo pipefail
+
+BUILD="$(cd "${1:?usage: run_scaling_tests.sh <build-dir>}" && pwd)"
+HERE="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=common.sh
+source "$HERE/common.sh"
+
+if ! need_tools; then
+    echo "SKIP: Xvfb and xdotool are needed (scripts/setup.sh installs them)"
+    exit 77
+fi
+for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
+    [ -x "$program" ] || fail "missing $program"
+done
+ok() { echo "ok: $*"; }
+
+# One private X server per run of the program, large enough for the window scaled by 2.
+run_server() {
+    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$WORK/display.$1" \
+        >"$WORK/xvfb.$1.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$WORK/display.$1" ] && break
+        sleep 0.1
+    done
+    [ -s "$WORK/display.$1" ] || fail "Xvfb reported no display"
+    DISPLAY=":$(head -n1 "$WORK/display.$1")"
+    export DISPLAY
+}
+# launch NAME ENV...: the program with extra environment, until its window shows a frame
+launch() {
+    local name=$1
+    shift
+    env "$@" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "$KANTORA" \
+        >"$WORK/kantora.$name.log" 2>&1 &
+    KANTORA_PID=$!
+    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
+        true
+    [ -n "$WINDOW_ID" ] || fail "no window: $(cat "$WORK/kantora.$name.log")"
+    sleep 1.5
+}
+finish() {
+    stop "$KANTORA_PID"
+    KANTORA_PID=""
+    stop "$XVFB_PID"
+    XVFB_PID=""
+}
+grab() { # NAME x y w h
+    timeout 20 "$XSHOT" "$WORK/$1.png" "$2" "$3" "$4" "$5" || fail "screenshot $1"
+}
+# compare A B W H: sets diff to the pixels in which the two pictures differ
+compare() {
+    local result
+    result="$("$IMGCHECK" diff "$WORK/$1.png" "$WORK/$2.png" 0 0 "$3" "$4")" ||
+        fail "cannot compare $1 and $2"
+    eval "$result"
+}
+
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# --- Scale 1, with and without a 192 dpi font setting ----------------------------------------
+run_server plain
+launch plain
+grab plain "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
+finish
+run_server dpi
+launch dpi QT_FONT_DPI=192
+grab dpi "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
+finish
+compare plain dpi "$WINDOW_W" "$WINDOW_H"
+[ "$diff" -eq 0 ] || fail "a 192 dpi font setting changes $diff pixels of the window"
+ok "a 192 dpi font setting leaves the window as it is"
+
+# --- Scaled by 2 -----------------------------------------------------------------------------
+"$KANTORA" --export "$WORK/ratio2.png" --ratio 2 || fail "kantora --export --ratio 2"
+"$KANTORA" --export "$WORK/ratio2-turned.png" --ratio 2 --rotate 0,-10,0 ||
+    fail "kantora --export --rotate"
+run_server scaled
+launch scaled QT_SCALE_FACTOR=2
+eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
+echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$WIDTH" -eq $((2 * WINDOW_W)) ] && [ "$HEIGHT" -eq $((2 * WINDOW_H)) ] ||
+    fail "the window is not scaled by 2"
+ax=$((X + 2 * AREA_X))
+grab scaled "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
+compare scaled ratio2 $((2 * AREA_W)) $((2 * AREA_H))
+[ "$diff" -eq 0 ] || fail "the scaled drawing area differs from the ratio-2 picture in $diff pixels"
+ok "scaled by 2, the drawing area shows the picture drawn at device resolution"
+
+# A drag of 10 logical (20 device) pixels downwards turns by -10 degrees in the y-z plane.
+xdotool mousemove --sync $((ax + 400)) $((Y + 400))
+xdotool mousedown 1
+xdotool mousemove --sync $((ax + 400)) $((Y + 420))
+xdotool mouseup 1
+sleep 0.5
+grab dragged "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
+compare dragged ratio2-turned $((2 * AREA_W)) $((2 * AREA_H))
+[ "$diff" -eq 0 ] || fail "a drag of 10 logical pixels is not a turn of 10 degrees ($diff pixels)"
+ok "a drag turns one degree per logical pixel when scaled"
+finish
+
+echo "all scaling checks passed"
