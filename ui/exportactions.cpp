@@ -89,19 +89,29 @@ ExportActions::Snapshot ExportActions::snapshot() const
     return s;
 }
 
-void ExportActions::savePicture()
+QString ExportActions::askPath(const QString &title, const QString &solidName,
+                               const QStringList &filters)
 {
-    const Snapshot shot = snapshot();
-    QString filter = PngFilter;
+    QString filter = filters.first();
     QString path = QFileDialog::getSaveFileName(
-        m_window, QStringLiteral("Bild speichern"),
-        QDir(m_folder).filePath(fileBaseName(shot.solidName) + QStringLiteral(".png")),
-        PngFilter + QStringLiteral(";;") + SvgFilter, &filter);
+        m_window, title,
+        QDir(m_folder).filePath(fileBaseName(solidName) + QLatin1Char('.') + suffixOf(filter)),
+        filters.join(QStringLiteral(";;")), &filter);
     if (path.isEmpty())
-        return;
+        return path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + suffixOf(filter);
     m_folder = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void ExportActions::savePicture()
+{
+    const Snapshot shot = snapshot();
+    const QString path =
+        askPath(QStringLiteral("Bild speichern"), shot.solidName, {PngFilter, SvgFilter});
+    if (path.isEmpty())
+        return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) {
         const QImage picture = FramePicture(shot.frame);
@@ -125,16 +135,10 @@ void ExportActions::copyPicture()
 void ExportActions::exportModel()
 {
     const Snapshot shot = snapshot();
-    QString filter = OffFilter;
-    QString path = QFileDialog::getSaveFileName(
-        m_window, QStringLiteral("Modell exportieren"),
-        QDir(m_folder).filePath(fileBaseName(shot.solidName) + QStringLiteral(".off")),
-        OffFilter + QStringLiteral(";;") + ObjFilter + QStringLiteral(";;") + StlFilter, &filter);
+    const QString path = askPath(QStringLiteral("Modell exportieren"), shot.solidName,
+                                 {OffFilter, ObjFilter, StlFilter});
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + suffixOf(filter);
-    m_folder = QFileInfo(path).absolutePath();
     const std::optional<ModelFormat> format = ModelFormatFromSuffix(path);
     if (!format) {
         report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als .off, "

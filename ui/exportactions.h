@@ -42,6 +42,9 @@ public:
 private:
     struct Snapshot;
     Snapshot snapshot() const;
+    // Asks for a file name with these filters, the first chosen; the filter's suffix is added
+    // to a name without one. Empty when the user cancels.
+    QString askPath(const QString &title, const QString &solidName, const QStringList &filters);
     void savePicture();
     void copyPicture();
     void exportModel();

@@ -62,12 +62,33 @@ need_tools() {
     done
 }
 
-# Starts Xvfb on a free display; it writes the number it took to the given descriptor.
+ok() { echo "ok: $*"; }
+
+# prepare_run [TOOL...]: skips the script (status 77) when Xvfb, xdotool, python3 or one of the
+# given tools is missing, fails when the program or the helpers are not built, and points a
+# sanitizer build at the leaks that belong to system libraries (see the file).
+prepare_run() {
+    local tool program
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is needed (scripts/setup.sh test installs it)"; exit 77; }
+    done
+    if ! need_tools; then
+        echo "SKIP: Xvfb, xdotool and python3 are needed (scripts/setup.sh test installs them)"
+        exit 77
+    fi
+    for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
+        [ -x "$program" ] || fail "missing $program; build the targets kantora, kantora_xshot and kantora_imgcheck"
+    done
+    export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+# start_display [WxH]: starts Xvfb (1280x1024 unless given) on a free display; it writes the
+# number it took to the given descriptor.
 start_display() {
     export XDG_RUNTIME_DIR="$WORK/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     : >"$WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$WORK/display" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     local i

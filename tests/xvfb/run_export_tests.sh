@@ -11,17 +11,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-if ! need_tools || ! command -v xclip >/dev/null; then
-    echo "SKIP: Xvfb, xdotool and xclip are needed (scripts/setup.sh installs them)"
-    exit 77
-fi
-for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
-    [ -x "$program" ] || fail "missing $program"
-done
-
-ok() { echo "ok: $*"; }
-# A sanitizer build reports at exit; these leaks belong to system libraries (see the file).
-export LSAN_OPTIONS="suppressions=$HERE/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+prepare_run xclip
 
 # The program runs as an ordinary user, so that a folder without write permission refuses it as
 # it refuses a user (root may write anywhere). Its files go to a folder that user may write.

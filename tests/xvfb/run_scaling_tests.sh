@@ -12,29 +12,8 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-if ! need_tools; then
-    echo "SKIP: Xvfb and xdotool are needed (scripts/setup.sh installs them)"
-    exit 77
-fi
-for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
-    [ -x "$program" ] || fail "missing $program"
-done
-ok() { echo "ok: $*"; }
+prepare_run
 
-# One private X server per run of the program, large enough for the window scaled by 2.
-run_server() {
-    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$WORK/display.$1" \
-        >"$WORK/xvfb.$1.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$WORK/display.$1" ] && break
-        sleep 0.1
-    done
-    [ -s "$WORK/display.$1" ] || fail "Xvfb reported no display"
-    DISPLAY=":$(head -n1 "$WORK/display.$1")"
-    export DISPLAY
-}
 # launch NAME ENV...: the program with extra environment, until its window shows a frame
 launch() {
     local name=$1
@@ -64,15 +43,13 @@ compare() {
     eval "$result"
 }
 
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
 # --- Scale 1, with and without a 192 dpi font setting ----------------------------------------
-run_server plain
+# One private X server per run, large enough for the window scaled by 2.
+start_display 2560x1600
 launch plain
 grab plain "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
 finish
-run_server dpi
+start_display 2560x1600
 launch dpi QT_FONT_DPI=192
 grab dpi "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
 finish
@@ -84,7 +61,7 @@ ok "a 192 dpi font setting leaves the window as it is"
 "$KANTORA" --export "$WORK/ratio2.png" --ratio 2 || fail "kantora --export --ratio 2"
 "$KANTORA" --export "$WORK/ratio2-turned.png" --ratio 2 --rotate 0,-10,0 ||
     fail "kantora --export --rotate"
-run_server scaled
+start_display 2560x1600
 launch scaled QT_SCALE_FACTOR=2
 eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
 echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"

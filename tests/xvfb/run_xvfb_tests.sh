@@ -11,18 +11,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-if ! need_tools; then
-    echo "SKIP: Xvfb, xdotool and python3 are needed (scripts/setup.sh installs them)"
-    exit 77
-fi
-for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
-    [ -x "$program" ] || fail "missing $program; build the targets kantora, kantora_xshot and kantora_imgcheck"
-done
-
-ok() { echo "ok: $*"; }
-
-# A sanitizer build reports at exit; these leaks belong to system libraries (see the file).
-export LSAN_OPTIONS="suppressions=$HERE/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+prepare_run
 
 start_display
 start_kantora
