@@ -6,6 +6,7 @@
 #include "windowfixture.h"
 
 #include <QCheckBox>
+#include <QExposeEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,9 @@ private slots:
     void screenMatchesFrameAfterPartialCopies();
     void focusAndActivationDoNotRebuild();
     void errorBoxOnMissingResource();
+    void exposeRebuildsOnlyForTheDrawingArea_data();
+    void exposeRebuildsOnlyForTheDrawingArea();
+    void hugeAreaDrawsOnlyWhatAScreenShows();
 };
 
 void TestWindow::startUpState()
@@ -398,8 +402,7 @@ void TestWindow::frameShowsAtOnceWithoutRebuild()
     w->Timer1Timer(w->c().Timer1);
     w->Timer1Timer(w->c().Timer1);
     QCOMPARE(w->c().PB1->rebuildRequests(), rebuilds);
-    QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             shownFrame(*w));
+    QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32), shownFrame(*w));
 }
 
 void TestWindow::screenMatchesFrameAfterPartialCopies()
@@ -478,4 +481,66 @@ int main(int argc, char **argv)
     TestWindow test;
     return QTest::qExec(&test, argc, argv);
 }
+void TestWindow::exposeRebuildsOnlyForTheDrawingArea_data()
+{
+    QTest::addColumn<QRect>("exposed");
+    QTest::addColumn<bool>("rebuilds");
+    QTest::newRow("control column") << QRect(0, 0, 200, 690) << false;
+    QTest::newRow("list only") << QRect(10, 400, 150, 200) << false;
+    QTest::newRow("whole window") << QRect(0, 0, 894, 690) << true;
+    QTest::newRow("drawing area corner") << QRect(850, 650, 20, 20) << true;
+    QTest::newRow("across the border") << QRect(150, 100, 100, 100) << true;
+}
+
+void TestWindow::exposeRebuildsOnlyForTheDrawingArea()
+{
+    QFETCH(QRect, exposed);
+    QFETCH(bool, rebuilds);
+    auto w = shownWindow();
+    QVERIFY(w);
+    // Turned, so that a rebuild would show: it returns to the start orientation.
+    drehen(w->testState(), 30, 10, 0);
+    w->zeichnen(nullptr);
+    const Vec3 turned = w->state().Vertices[0];
+    const int before = w->handlerCalls().value("B1C");
+    QExposeEvent expose{QRegion(exposed)};
+    QApplication::sendEvent(w->windowHandle(), &expose);
+    QTest::qWait(30);
+    QCOMPARE(w->handlerCalls().value("B1C") - before, rebuilds ? 1 : 0);
+    QCOMPARE(w->state().Vertices[0].x == turned.x, !rebuilds);
+}
+
+void TestWindow::hugeAreaDrawsOnlyWhatAScreenShows()
+{
+    auto w = shownWindow();
+    QVERIFY(w);
+    const QImage small = shownFrame(*w).copy();
+    const QPoint smallCentre(w->state().CenterX, w->state().CenterY);
+    // Far larger than any screen; placed so that the centre of the drawing area is on screen.
+    const QRect screen = w->screen()->virtualGeometry();
+    w->resize(20002 + 200, 20002);
+    w->move(screen.center() - QPoint(200 + 10001, 10001));
+    QTest::qWait(50);
+    const QImage &frame = shownFrame(*w);
+    QVERIFY(qint64(frame.width()) * frame.height() <= MaxFramePixels);
+    QVERIFY(frame.width() <= screen.width() && frame.height() <= screen.height());
+    QCOMPARE(w->state().CenterX, 10001);
+    QCOMPARE(w->state().CenterY, 10001);
+    // The part shown is the picture of the small area, moved to the new centre: the centres
+    // differ by even numbers, so every vertex rounds alike.
+    const QPoint origin = w->c().PB1->mapFromGlobal(screen.topLeft());
+    const QPoint shift = QPoint(10001, 10001) - smallCentre - origin;
+    QVERIFY((smallCentre.x() - 10001) % 2 == 0 && (smallCentre.y() - 10001) % 2 == 0);
+    int compared = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QPoint at = QPoint(x, y) + shift;
+            if (!frame.rect().contains(at))
+                continue;
+            QCOMPARE(frame.pixel(at), small.pixel(x, y));
+            ++compared;
+        }
+    QVERIFY(compared > small.width() * small.height() / 4);
+}
+
 #include "tst_window.moc"
