@@ -21,9 +21,9 @@ run_packages=(
   fonts-dejavu-core qt6-translations-l10n
 )
 test_packages=(
-  # bench/: Google Benchmark, GNU time for bench/measure_program.sh, python3 for
-  # bench/check_ratios.sh.
-  libbenchmark-dev time python3
+  # bench/: Google Benchmark, GNU time and the X DAMAGE client library (frames shown) for
+  # bench/measure_program.sh, python3 for bench/check_ratios.sh.
+  libbenchmark-dev time python3 libxcb-damage0-dev
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer run-time.
   clang libclang-rt-14-dev
   # Real-window tests and measurements under Xvfb; xclip reads what the window copied.
