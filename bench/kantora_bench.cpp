@@ -1,15 +1,21 @@
 // Timings of a whole frame, a whole rebuild and the model steps on the shipped catalogue, drawn
-// off-screen, beside the memory floor of clearing and copying one frame in the same run.
+// off-screen, beside the memory floor of clearing and copying one frame in the same run. Frames
+// are timed over 32 poses spread over the sphere; benchmarks timed that way carry the suffix
+// /manual_time in their names.
 #include "model/transforms.h"
 #include "viewer/viewer.h"
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,8 +44,34 @@ constexpr View Views[] = {
 constexpr View ColouredView = Views[4];
 constexpr View ColouredMarkersView = Views[5];
 
+// Directions spread evenly over the sphere (a Fibonacci lattice), each brought onto the view axis
+// with its own roll: one pose alone can favour or punish the canvas by chance.
+constexpr int PoseCount = 32;
+
+struct Turn
+{
+    double a, b, c; // the angles of drehen, in degrees
+};
+
+Turn poseTurn(int k)
+{
+    constexpr double GoldenAngle = 2.399963229728653;
+    constexpr double PlasticFraction = 0.7548776662466927;
+    constexpr double Degrees = 180.0 / M_PI;
+    const double z = 1.0 - (2.0 * k + 1.0) / PoseCount;
+    const double r = std::sqrt(1.0 - z * z);
+    const double dx = r * std::cos(k * GoldenAngle), dy = r * std::sin(k * GoldenAngle);
+    const double roll = 360.0 * std::fmod(k * PlasticFraction, 1.0);
+    // drehen turns by a in x-y, then b in y-z, then c in x-z; after the roll a the direction
+    // (vx, vy, vz) must be (sin c, sin b cos c, cos b cos c) to end on the z axis.
+    const double vx = std::cos(roll / Degrees) * dx - std::sin(roll / Degrees) * dy;
+    const double vy = std::sin(roll / Degrees) * dx + std::cos(roll / Degrees) * dy;
+    return {roll, std::atan2(vy, z) * Degrees, std::asin(std::clamp(vx, -1.0, 1.0)) * Degrees};
+}
+
 // One solid as the window holds it, in a viewer core, plus the screen copy the frame ends in. A
-// frame is composed and then copied pixel for pixel, as showing it would.
+// frame is composed and then copied pixel for pixel, as showing it would. The poses are
+// snapshots of the turned model, so that putting one back costs no rotation.
 class Scene : private RebuildHost
 {
 public:
@@ -47,13 +79,23 @@ public:
         : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32)
     {
         m_viewer.loadCatalogue();
-        m_viewer.state().Zoom = StartZoom;
-        m_viewer.state().ShowPoints = view.markers;
-        m_viewer.state().SelectedId = id;
+        PolyState &state = m_viewer.state();
+        state.Zoom = StartZoom;
+        state.ShowPoints = view.markers;
+        state.SelectedId = id;
         rebuild();
+        const Pose start = snapshot();
+        for (int k = 0; k < PoseCount; ++k) {
+            restore(start);
+            const Turn turn = poseTurn(k);
+            m_viewer.rotate(turn.a, turn.b, turn.c);
+            m_poses[std::size_t(k)] = snapshot();
+        }
+        restore(start);
     }
 
     void rebuild() { m_viewer.rebuild(*this); }
+    void pose(int k) { restore(m_poses[std::size_t(k)]); }
     void frame()
     {
         const QImage &pixels = m_viewer.compose({m_size, m_size, m_mode, m_faces}).image();
@@ -63,6 +105,30 @@ public:
     Viewer &viewer() { return m_viewer; }
 
 private:
+    // What a turn changes: the vertices and the face centres.
+    struct Pose
+    {
+        std::array<Vec3, VertexCapacity> vertices;
+        std::array<Vec3, FaceInfoCapacity> centres;
+    };
+    Pose snapshot() const
+    {
+        const PolyState &state = m_viewer.state();
+        Pose pose{};
+        pose.vertices = state.Vertices;
+        for (int i = 0; i < state.FaceCount; ++i)
+            pose.centres[std::size_t(i)] = state.FaceInfo[std::size_t(i)].Center;
+        return pose;
+    }
+    // Poses are put back as a whole, outside the model's own operations, only here.
+    void restore(const Pose &pose)
+    {
+        PolyState &state = m_viewer.state();
+        state.Vertices = pose.vertices;
+        for (int i = 0; i < state.FaceCount; ++i)
+            state.FaceInfo[std::size_t(i)].Center = pose.centres[std::size_t(i)];
+    }
+
     int pyramidPercent() const override { return StartPercent; }
     void publishFaceCount(int count) override { m_faces = count; }
     void drawFrame() override { frame(); }
@@ -72,6 +138,7 @@ private:
     QSize m_size;
     int m_faces = 0;
     QImage m_screen;
+    std::vector<Pose> m_poses = std::vector<Pose>(PoseCount);
 };
 
 // No frame can be cheaper than filling its pixels once and copying them once.
@@ -88,11 +155,39 @@ void clearCopyFloor(benchmark::State &run)
     }
 }
 
+// Each iteration draws the next pose and is timed alone, without putting the pose back (the
+// rotation tick's work); the median over the poses of their mean times is reported beside the
+// mean over all frames, with the number of poses it covers.
 void frame(benchmark::State &run, int id, View view, int width, int height)
 {
+    using Clock = std::chrono::steady_clock;
     Scene scene(id, view, width, height);
-    for (auto _ : run)
+    std::array<double, PoseCount> total{};
+    std::array<std::int64_t, PoseCount> count{};
+    int k = 0;
+    for (auto _ : run) {
+        scene.pose(k);
+        const auto start = Clock::now();
         scene.frame();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        run.SetIterationTime(seconds);
+        total[std::size_t(k)] += seconds;
+        ++count[std::size_t(k)];
+        k = (k + 1) % PoseCount;
+    }
+    std::vector<double> means;
+    for (int i = 0; i < PoseCount; ++i) {
+        if (count[std::size_t(i)] > 0)
+            means.push_back(total[std::size_t(i)] / double(count[std::size_t(i)]) * 1e6);
+    }
+    if (means.empty())
+        return;
+    std::sort(means.begin(), means.end());
+    const std::size_t n = means.size();
+    run.counters["pose_median_us"] = (means[(n - 1) / 2] + means[n / 2]) / 2;
+    run.counters["pose_min_us"] = means.front();
+    run.counters["pose_max_us"] = means.back();
+    run.counters["poses"] = double(n);
 }
 
 void rebuild(benchmark::State &run, int id)
@@ -129,7 +224,7 @@ void deform(benchmark::State &run, int id)
 void registerAll()
 {
     const auto add = [](const std::string &name, auto &&function) {
-        benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
+        return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
     };
     add("BM_ClearCopyFloor", clearCopyFloor);
     for (const View &view : Views) {
@@ -137,12 +232,13 @@ void registerAll()
             add("BM_Frame/" + std::string(view.name) + "/" + std::to_string(id),
                 [id, view](benchmark::State &run) {
                     frame(run, id, view, DesignWidth, DesignHeight);
-                });
+                })
+                ->UseManualTime();
         }
     }
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, LargeWidth, LargeHeight);
-    });
+    })->UseManualTime();
     for (const int id : {4006, 4008}) {
         add("BM_Rebuild/" + std::to_string(id), [id](benchmark::State &run) { rebuild(run, id); });
     }
