@@ -26,6 +26,7 @@ fi
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT
 "${pin[@]}" "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_format=json "$@" >"$json"
 
 /usr/bin/python3 - "$json" "${pin[*]:-unpinned}" <<'PY'

@@ -889,6 +889,7 @@ const EllipseRow *Canvas::ellipseRows(Int width, Int height)
         m_ellipsePixelsValid = false;
         m_ellipseBlockCount = 0;
         m_ellipseSingleCount = 0;
+        m_ellipseTargetStride = 0;
         if (width <= CachedEllipsePixels) {
             for (int row = 0; row < int(height); ++row) {
                 const EllipseRow &r = m_ellipseRows[static_cast<std::size_t>(row)];
@@ -916,10 +917,36 @@ const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
             for (Int x = r.left; x <= r.right; ++x)
                 line[x] = (x >= r.innerLeft && x <= r.innerRight) ? brush : PenPixel;
         }
+        for (int i = 0; i < m_ellipseBlockCount; ++i) {
+            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
+            std::memcpy(m_ellipseBlockPixels.data() + 4 * i,
+                        m_ellipsePixels.data() + c.row * CachedEllipsePixels + c.column, 16);
+        }
+        for (int i = 0; i < m_ellipseSingleCount; ++i) {
+            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
+            m_ellipseSinglePixels[std::size_t(i)] =
+                m_ellipsePixels[std::size_t(c.row * CachedEllipsePixels + c.column)];
+        }
         m_ellipsePixelBrush = brush;
         m_ellipsePixelsValid = true;
     }
     return m_ellipsePixels.data();
+}
+
+const std::int64_t *Canvas::ellipseTargets(Int stride)
+{
+    if (stride != m_ellipseTargetStride) {
+        for (int i = 0; i < m_ellipseBlockCount; ++i) {
+            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
+            m_ellipseTargets[std::size_t(i)] = c.row * stride + c.column;
+        }
+        for (int i = 0; i < m_ellipseSingleCount; ++i) {
+            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
+            m_ellipseTargets[std::size_t(m_ellipseBlockCount + i)] = c.row * stride + c.column;
+        }
+        m_ellipseTargetStride = stride;
+    }
+    return m_ellipseTargets.data();
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
@@ -940,19 +967,16 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
     const EllipseRow *rows = ellipseRows(w, h);
     if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width() && top >= 0 &&
         top + h <= surface.height()) {
-        // A marker: copied from the rows drawn once with this brush.
-        const std::uint32_t *pixels = ellipsePixels(brush);
+        // A marker: copied block by block from the pixels prepared once for this brush.
+        ellipsePixels(brush);
+        const Int *targets = ellipseTargets(surface.stride());
         std::uint32_t *box = surface.bits() + top * surface.stride() + left;
-        const Int stride = surface.stride();
-        for (int i = 0; i < m_ellipseBlockCount; ++i) {
-            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
-            std::memcpy(box + c.row * stride + c.column,
-                        pixels + c.row * CachedEllipsePixels + c.column, 16);
-        }
-        for (int i = 0; i < m_ellipseSingleCount; ++i) {
-            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
-            box[c.row * stride + c.column] = pixels[c.row * CachedEllipsePixels + c.column];
-        }
+        const int blocks = m_ellipseBlockCount, singles = m_ellipseSingleCount;
+        const std::uint32_t *blockPixels = m_ellipseBlockPixels.data();
+        for (int i = 0; i < blocks; ++i)
+            std::memcpy(box + targets[i], blockPixels + 4 * i, 16);
+        for (int i = 0; i < singles; ++i)
+            box[targets[blocks + i]] = m_ellipseSinglePixels[std::size_t(i)];
         return;
     }
     if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width()) {

@@ -118,8 +118,11 @@ private:
 
     // The rows of a box of that size for the current pen, or null when it is too tall to cache.
     const CanvasPrivate::EllipseRow *ellipseRows(std::int64_t width, std::int64_t height);
-    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that.
+    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that; also
+    // laid out block by block and single by single in the order of the copies.
     const std::uint32_t *ellipsePixels(std::uint32_t brush);
+    // Where the copies go, from the box's top left, in a bitmap of this stride.
+    const std::int64_t *ellipseTargets(std::int64_t stride);
 
     FrameBitmap &m_bitmap;
     TColor m_brush = clWhite;
@@ -133,6 +136,10 @@ private:
     std::array<EllipseCopy, MaxEllipseSingles> m_ellipseSingles{};
     int m_ellipseBlockCount = 0;
     int m_ellipseSingleCount = 0;
+    std::array<std::uint32_t, 4 * MaxEllipseBlocks> m_ellipseBlockPixels{};
+    std::array<std::uint32_t, MaxEllipseSingles> m_ellipseSinglePixels{};
+    std::array<std::int64_t, MaxEllipseBlocks + MaxEllipseSingles> m_ellipseTargets{};
+    std::int64_t m_ellipseTargetStride = 0; // 0 while the targets are not laid out
     std::uint32_t m_ellipsePixelBrush = 0;
     bool m_ellipsePixelsValid = false;
     int m_penWidth = 1;
