@@ -288,50 +288,34 @@ void walkLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint
 
 // Lines whose count times 2n stays within this are walked in 32.32 fixed point.
 constexpr Int FixedLineLimit = Int(1) << 32;
+constexpr Int FixedOne = Int(1) << 32;
 
-std::uint64_t ceilShifted(Int value, Int divisor)
-{
-    const auto shifted = static_cast<std::uint64_t>(value) << 32;
-    const auto d = static_cast<std::uint64_t>(divisor);
-    return (shifted + d - 1) / d;
-}
-
-// The minor offset of step j from the first, floor((r + 2 j |d|) / 2n), as the integer part of a
-// fixed-point walk whose start r / 2n and slope 2 |d| / 2n are rounded up: after j steps it
-// exceeds the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than
-// the 2^32 / 2n units by which the exact value stays below the next integer, so the integer part
-// is exact. A falling line is the mirror of a rising one, with r replaced by 2n - 1 - r. Each
-// step is then two adds and a shift, none waiting on a comparison.
+// The minor offset of step j from the first, floor((r + 2 j d) / 2n), as the integer part of a
+// fixed-point walk whose start r / 2n and slope 2d / 2n are rounded up: after j steps it exceeds
+// the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than the
+// 2^32 / 2n units by which the exact value stays below the next integer, so the integer part is
+// exact, below zero too (an arithmetic shift rounds down). Each step is then two adds and a
+// shift, none waiting on a comparison.
 void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
 {
     const LineSteps::At start = steps.at(steps.first);
-    const Int twoN = steps.twoN;
-    const bool falling = steps.twoD < 0;
-    const Int remainder = falling ? twoN - 1 - start.remainder : start.remainder;
-    const Int twoD = falling ? -steps.twoD : steps.twoD;
-    std::uint64_t position =
-        2 * remainder == twoN ? std::uint64_t(1) << 31 : ceilShifted(remainder, twoN);
-    const std::uint64_t slope = twoD == twoN ? std::uint64_t(1) << 32 : ceilShifted(twoD, twoN);
+    const Int twoN = steps.twoN, twoD = steps.twoD;
+    Int position =
+        2 * start.remainder == twoN ? FixedOne / 2 : ceilDiv(start.remainder * FixedOne, twoN);
+    const Int slope = twoD == twoN ? FixedOne : ceilDiv(twoD * FixedOne, twoN);
     const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
     std::uint32_t *at = bits + (steps.xMajor ? start.minor * stride + start.major
                                              : start.major * stride + start.minor);
     // Counting down on a pointer, and a column step without a multiply, keep the loop short.
     if (steps.xMajor) {
-        const Int minorStep = falling ? -stride : stride;
         for (Int j = steps.count(); j > 0; --j) {
-            at[Int(position >> 32) * minorStep] = pixel;
-            position += slope;
-            at += majorStep;
-        }
-    } else if (falling) {
-        for (Int j = steps.count(); j > 0; --j) {
-            at[-Int(position >> 32)] = pixel;
+            at[(position >> 32) * stride] = pixel;
             position += slope;
             at += majorStep;
         }
     } else {
         for (Int j = steps.count(); j > 0; --j) {
-            at[Int(position >> 32)] = pixel;
+            at[position >> 32] = pixel;
             position += slope;
             at += majorStep;
         }
@@ -685,8 +669,7 @@ struct FixedEdge
             const Int whole = floorDiv(exact, dy);
             start = whole * One + floorDiv((exact - whole * dy) * One, dy);
         }
-        const Int whole = floorDiv(dx, dy);
-        slope = whole * One + floorDiv((dx - whole * dy) * One, dy);
+        slope = floorDiv(dx * One, dy); // |dx| <= 2^27
         h = start + One - 1;
     }
     Int x() const { return h >> 32; }
@@ -799,7 +782,7 @@ void CanvasPrivate::fillPolygon(QImage &image, const QPoint *points, int count, 
     ::fillPolygon(surface, points, count, edges.data(), crossings.data(), toRgb32(brush));
 }
 
-void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
+inline void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
 {
     Drawn &d = m_drawn;
     d.x1 = std::min(d.x1, x1);
@@ -874,7 +857,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
     touch(left, top, right, bottom);
 }
 
-const EllipseRow *Canvas::ellipseRows(Int width, Int height)
+inline const EllipseRow *Canvas::ellipseRows(Int width, Int height)
 {
     if (height > CachedEllipseRows)
         return nullptr;
@@ -908,7 +891,7 @@ const EllipseRow *Canvas::ellipseRows(Int width, Int height)
     return m_ellipseRows.data();
 }
 
-const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
+inline const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
 {
     if (!m_ellipsePixelsValid || brush != m_ellipsePixelBrush) {
         for (Int row = 0; row < m_ellipseHeight; ++row) {
@@ -933,7 +916,7 @@ const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
     return m_ellipsePixels.data();
 }
 
-const std::int64_t *Canvas::ellipseTargets(Int stride)
+inline const std::int64_t *Canvas::ellipseTargets(Int stride)
 {
     if (stride != m_ellipseTargetStride) {
         for (int i = 0; i < m_ellipseBlockCount; ++i) {
