@@ -3,6 +3,10 @@
 #include "render/framebitmap.h"
 
 #include <algorithm>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KANTORA_WIDE_STORES 1
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +82,45 @@ Int ceilDiv(Int a, Int b)
     store(pixels + count - 8);
     store(pixels + count - 4);
 }
+
+// Where the processor has them (checked once), 64-byte stores that write only the pixels of a
+// mask: a span of up to 16 pixels then takes one store whatever its length, up to 32 two. Longer
+// runs of them were slower here than the 16-byte stores. The same pixels as without them.
+#ifdef KANTORA_WIDE_STORES
+bool wideStoresAvailable()
+{
+    return __builtin_cpu_supports("avx512f");
+}
+
+// The first count pixels, 0 <= count <= 16.
+__attribute__((target("avx512f"))) inline __mmask16 lowPixels(Int count)
+{
+    return __mmask16((1u << unsigned(count)) - 1u);
+}
+
+__attribute__((target("avx512f"))) inline void fillPixelsWide(std::uint32_t *pixels, Int count,
+                                                              std::uint32_t pixel)
+{
+    const __m512i value = _mm512_set1_epi32(int(pixel));
+    if (count <= 16) {
+        _mm512_mask_storeu_epi32(pixels, lowPixels(count), value);
+        return;
+    }
+    if (count <= 32) {
+        _mm512_storeu_si512(pixels, value);
+        _mm512_mask_storeu_epi32(pixels + 16, lowPixels(count - 16), value);
+        return;
+    }
+    fillPixels(pixels, count, pixel);
+}
+#else
+bool wideStoresAvailable()
+{
+    return false;
+}
+#endif
+
+bool g_wideStores = wideStoresAvailable();
 
 // The pixels of the image, written directly: a QPainter per primitive costs more than the
 // primitive itself at marker size.
@@ -678,9 +721,10 @@ struct FixedEdge
 
 // Rows begin <= y < end between two edges that keep their sides, left <= right on every row;
 // line points at row begin and is left at row end. Unclipped, no column needs a bound.
-template <bool Clip, class Edge>
-void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, Edge &right,
-                  Int begin, Int end, std::uint32_t brush)
+template <bool Clip, class Edge, class Fill>
+[[gnu::always_inline]] inline void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn,
+                                                Edge &left, Edge &right, Int begin, Int end,
+                                                Fill fill)
 {
     // Copies, kept in registers: the stores could alias anything reached by reference.
     Edge l = left, r = right;
@@ -689,7 +733,7 @@ void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, 
         const Int x1 = Clip ? std::max<Int>(l.x(), 0) : l.x();
         const Int x2 = Clip ? std::min(r.x(), lastColumn + 1) : r.x();
         if (x1 < x2)
-            fillPixels(row + x1, x2 - x1, brush);
+            fill(row + x1, x2 - x1);
         row += stride;
         l.next();
         r.next();
@@ -697,6 +741,31 @@ void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, 
     left = l;
     right = r;
     line = row;
+}
+
+#ifdef KANTORA_WIDE_STORES
+template <bool Clip, class Edge>
+__attribute__((target("avx512f"))) void wideTriangleRows(std::uint32_t *&line, Int stride,
+                                                         Int lastColumn, Edge &left, Edge &right,
+                                                         Int begin, Int end, std::uint32_t brush)
+{
+    triangleRows<Clip>(line, stride, lastColumn, left, right, begin, end,
+                       [brush](std::uint32_t *at, Int count) { fillPixelsWide(at, count, brush); });
+}
+#endif
+
+template <bool Clip, class Edge>
+void anyTriangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, Edge &right,
+                     Int begin, Int end, std::uint32_t brush)
+{
+#ifdef KANTORA_WIDE_STORES
+    if (g_wideStores) {
+        wideTriangleRows<Clip>(line, stride, lastColumn, left, right, begin, end, brush);
+        return;
+    }
+#endif
+    triangleRows<Clip>(line, stride, lastColumn, left, right, begin, end,
+                       [brush](std::uint32_t *at, Int count) { fillPixels(at, count, brush); });
 }
 
 // The fill of fillPolygon for three points, whose rows always meet two non-horizontal edges: the
@@ -739,9 +808,9 @@ void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2
             Edge &left = cross > 0 ? longEdge : shortEdge;
             Edge &right = cross > 0 ? shortEdge : longEdge;
             if (clip)
-                triangleRows<true>(line, stride, lastColumn, left, right, begin, end, brush);
+                anyTriangleRows<true>(line, stride, lastColumn, left, right, begin, end, brush);
             else
-                triangleRows<false>(line, stride, lastColumn, left, right, begin, end, brush);
+                anyTriangleRows<false>(line, stride, lastColumn, left, right, begin, end, brush);
         };
         Edge longEdge(x0, y0, x2, y2, rowBegin);
         if (rowBegin < middle) {
@@ -761,6 +830,12 @@ void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2
 }
 
 } // namespace
+
+bool CanvasPrivate::setWideStores(bool on)
+{
+    g_wideStores = on && wideStoresAvailable();
+    return g_wideStores;
+}
 
 void CanvasPrivate::fillTriangle(QImage &image, const QPoint *points, TColor brush)
 {

@@ -39,6 +39,10 @@ struct PolygonEdge
     std::int64_t x, err, dy, stepX, stepErr;
 };
 
+// For tests: whether spans may use the processor's masked 64-byte stores, where it has them (the
+// default). Returns whether they are used now.
+bool setWideStores(bool on);
+
 // The fill of Canvas::polygon without its outline, for tests: through the path every triangle
 // takes, and through the general even-odd filler that must give the same pixels.
 void fillTriangle(QImage &image, const QPoint *points, TColor brush);

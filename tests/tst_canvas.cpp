@@ -379,6 +379,7 @@ private slots:
     void trianglePathMatchesGeneralFiller();
     void trianglePathMatchesGeneralFillerRandomly_data();
     void trianglePathMatchesGeneralFillerRandomly();
+    void wideStoresChangeNoPixel();
     void trianglePathExactJustRightOfCrossings_data();
     void trianglePathExactJustRightOfCrossings();
     void clippedPolygonMatchesUnclipped_data();
@@ -1211,6 +1212,52 @@ void TestCanvas::trianglePathMatchesGeneralFillerRandomly()
         const QString difference = trianglePathDifference(fast, general, t);
         if (!difference.isEmpty())
             QFAIL(qPrintable(difference));
+    }
+}
+
+// Spans take masked 64-byte stores where the processor has them; every other test here runs with
+// them, so this one draws without them too.
+void TestCanvas::wideStoresChangeNoPixel()
+{
+    if (!CanvasPrivate::setWideStores(true))
+        QSKIP("this processor has no masked 64-byte stores");
+    struct Restore
+    {
+        ~Restore() { CanvasPrivate::setWideStores(true); }
+    } restore;
+    // Triangles with spans of every length from 1 to some hundred pixels, markers and lines,
+    // whole and over the borders.
+    const auto scene = [](Canvas &canvas) {
+        QRandomGenerator random(20241221);
+        for (int i = 0; i < 3000; ++i) {
+            const int size = 1 << random.bounded(1, 9);
+            const int x = random.bounded(-40, 240), y = random.bounded(-40, 190);
+            const auto near = [&](int c) { return c + random.bounded(-size, size + 1); };
+            const QPoint t[3] = {{near(x), near(y)}, {near(x), near(y)}, {near(x), near(y)}};
+            canvas.setBrushColor(TColor(random.bounded(0x1000000)));
+            canvas.polygon(t, 3);
+            canvas.setBrushColor(i % 3 ? clYellow : clWhite);
+            canvas.ellipse(t[0].x() - 4, t[0].y() - 4, t[0].x() + 5, t[0].y() + 5);
+        }
+    };
+    Frame wide(200, 150);
+    scene(wide.canvas());
+    QVERIFY(!CanvasPrivate::setWideStores(false));
+    Frame narrow(200, 150);
+    scene(narrow.canvas());
+    const QString difference = firstDifference(narrow.image(), wide.image(), 0, 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // And the triangle path against the general filler without them.
+    QRandomGenerator random(4242);
+    Frame fast(40, 30);
+    Frame general(40, 30);
+    for (int i = 0; i < 500; ++i) {
+        Triangle t;
+        for (QPoint &p : t)
+            p = QPoint(random.bounded(-30, 70), random.bounded(-20, 50));
+        const QString mismatch = trianglePathDifference(fast, general, t);
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(mismatch));
     }
 }
 
