@@ -137,6 +137,13 @@ public:
         m_height = image.height();
     }
 
+    explicit Surface(const CanvasPrivate::Pixels &pixels)
+        : m_bits(pixels.bits), m_stride(pixels.stride), m_width(pixels.width),
+          m_height(pixels.height)
+    {
+    }
+
+    CanvasPrivate::Pixels pixels() const { return {m_bits, m_stride, m_width, m_height}; }
     bool isNull() const { return m_bits == nullptr; }
     Int width() const { return m_width; }
     Int height() const { return m_height; }
@@ -366,7 +373,37 @@ void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std:
 }
 
 // The 1-pixel line of lineSteps, clipped to the surface.
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel);
+
 void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+{
+    if (surface.contains(x0, y0) && surface.contains(x1, y1)) {
+        // Whole inside, as nearly every line of a frame: the walk of walkFixedLine from step 0,
+        // whose remainder is n, so that it starts exactly half-way.
+        const Int dx = x1 - x0, dy = y1 - y0;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const Int n = std::abs(xMajor ? dx : dy), d = xMajor ? dy : dx;
+        if (n == 0)
+            return;
+        if (2 * n * n > FixedLineLimit)
+            return drawClippedLine(surface, x0, y0, x1, y1, pixel);
+        const Int stride = surface.stride();
+        std::uint32_t *at = surface.bits() + y0 * stride + x0;
+        const Int majorStep = (xMajor ? 1 : stride) * ((xMajor ? dx : dy) > 0 ? 1 : -1);
+        const Int minorStep = xMajor ? stride : 1;
+        const Int slope = d == n ? FixedOne : ceilDiv(d * FixedOne, n);
+        Int position = FixedOne / 2;
+        for (Int j = n; j > 0; --j) {
+            at[(position >> 32) * minorStep] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+        return;
+    }
+    drawClippedLine(surface, x0, y0, x1, y1, pixel);
+}
+
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
 {
     LineSteps steps;
     if (!lineSteps(x0, y0, x1, y1, Box{0, 0, surface.width() - 1, surface.height() - 1}, steps))
@@ -857,6 +894,16 @@ void CanvasPrivate::fillPolygon(QImage &image, const QPoint *points, int count, 
     ::fillPolygon(surface, points, count, edges.data(), crossings.data(), toRgb32(brush));
 }
 
+inline const CanvasPrivate::Pixels &Canvas::pixels()
+{
+    QImage &image = m_bitmap.m_image;
+    if (image.cacheKey() != m_pixelsKey || !image.isDetached()) {
+        m_pixels = Surface(image).pixels();
+        m_pixelsKey = image.cacheKey();
+    }
+    return m_pixels;
+}
+
 inline void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
 {
     Drawn &d = m_drawn;
@@ -886,7 +933,7 @@ void Canvas::setPenWidth(int width)
 
 void Canvas::lineTo(int x, int y)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     if (!surface.isNull()) {
         const Int x0 = clampCoordinate(m_pen.x()), y0 = clampCoordinate(m_pen.y());
         const Int x1 = clampCoordinate(x), y1 = clampCoordinate(y);
@@ -900,7 +947,7 @@ void Canvas::lineTo(int x, int y)
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     const Int left = clampCoordinate(x1);
     const Int top = clampCoordinate(y1);
     const Int right = clampCoordinate(x2);
@@ -1009,7 +1056,7 @@ inline const std::int64_t *Canvas::ellipseTargets(Int stride)
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     const Int left = clampCoordinate(x1);
     const Int top = clampCoordinate(y1);
     const Int w = clampCoordinate(x2) - left;
@@ -1058,7 +1105,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
 
 void Canvas::polygon(const QPoint *points, int count)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     if (surface.isNull() || points == nullptr || count <= 0)
         return;
     const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);

@@ -39,6 +39,13 @@ struct PolygonEdge
     std::int64_t x, err, dy, stepX, stepErr;
 };
 
+// Where a canvas writes: the bitmap's pixels as last fetched from its image.
+struct Pixels
+{
+    std::uint32_t *bits = nullptr; // null when there is nothing to draw on
+    std::int64_t stride = 0, width = 0, height = 0;
+};
+
 // For tests: whether spans may use the processor's masked 64-byte stores, where it has them (the
 // default). Returns whether they are used now.
 bool setWideStores(bool on);
@@ -105,6 +112,9 @@ private:
         std::int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
     };
     void touch(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    // The pixels, fetched again (which detaches a shared image) only when the image is shared or
+    // has been changed or replaced since: its cache key tells.
+    const CanvasPrivate::Pixels &pixels();
     void forgetContent() { m_drawn.uniform = false; }
 
     // Vertex markers repeat one box size thousands of times a frame; its rows are kept.
@@ -147,6 +157,8 @@ private:
     std::uint32_t m_ellipsePixelBrush = 0;
     bool m_ellipsePixelsValid = false;
     int m_penWidth = 1;
+    CanvasPrivate::Pixels m_pixels;
+    std::int64_t m_pixelsKey = 0; // the cache key of the image m_pixels came from
     // Scratch for polygons beyond the stack buffers; grows rarely, never shrinks.
     std::vector<CanvasPrivate::PolygonEdge> m_edgeStore;
     std::vector<std::int64_t> m_crossingStore;

@@ -403,6 +403,7 @@ private slots:
     void nullBitmapDrawsNothing_data();
     void nullBitmapDrawsNothing();
     void resizeKeepsMemoryAndCanvasState();
+    void drawingLeavesCopiesAloneAndFollowsTheImage();
     void clearingAfterDrawingEqualsAFreshClear_data();
     void clearingAfterDrawingEqualsAFreshClear();
 };
@@ -1799,6 +1800,38 @@ void TestCanvas::resizeKeepsMemoryAndCanvasState()
     QCOMPARE(bitmap.image().size(), QSize(20, 30));
     QCOMPARE(canvas->penPos(), QPoint(64, 44));
     QCOMPARE(canvas->brushColor(), clWhite);
+}
+
+// The canvas keeps where the pixels are between primitives; a copy of the image taken meanwhile,
+// or pixels written or replaced from outside, must still be respected.
+void TestCanvas::drawingLeavesCopiesAloneAndFollowsTheImage()
+{
+    FrameBitmap bitmap;
+    bitmap.setSize(30, 20);
+    bitmap.image().fill(Background);
+    Canvas &canvas = bitmap.canvas();
+    canvas.moveTo(0, 5);
+    canvas.lineTo(30, 5);
+    const QImage before = std::as_const(bitmap).image(); // shares the pixels
+    canvas.moveTo(0, 10);
+    canvas.lineTo(30, 10);
+    QCOMPARE(before.pixel(3, 5), Black);
+    QCOMPARE(before.pixel(3, 10), Background);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 10), Black);
+
+    // Written from outside, then drawn on again.
+    bitmap.image().fill(White);
+    canvas.lineTo(0, 10);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 10), Black);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 5), White);
+
+    // Replaced by an image of another size.
+    bitmap.image() = QImage(50, 40, QImage::Format_RGB32);
+    bitmap.image().fill(Background);
+    canvas.moveTo(0, 35);
+    canvas.lineTo(50, 35);
+    QCOMPARE(std::as_const(bitmap).image().pixel(45, 35), Black);
+    QCOMPARE(std::as_const(bitmap).image().pixel(45, 34), Background);
 }
 
 // Clearing only repaints what was drawn since the last clearing; the pixels must be exactly
