@@ -3,6 +3,10 @@
 #include "render/framebitmap.h"
 
 #include <algorithm>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KANTORA_WIDE_STORES 1
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +83,45 @@ Int ceilDiv(Int a, Int b)
     store(pixels + count - 4);
 }
 
+// Where the processor has them (checked once), 64-byte stores that write only the pixels of a
+// mask: a span of up to 16 pixels then takes one store whatever its length, up to 32 two. Longer
+// runs of them were slower here than the 16-byte stores. The same pixels as without them.
+#ifdef KANTORA_WIDE_STORES
+bool wideStoresAvailable()
+{
+    return __builtin_cpu_supports("avx512f");
+}
+
+// The first count pixels, 0 <= count <= 16.
+__attribute__((target("avx512f"))) inline __mmask16 lowPixels(Int count)
+{
+    return __mmask16((1u << unsigned(count)) - 1u);
+}
+
+__attribute__((target("avx512f"))) inline void fillPixelsWide(std::uint32_t *pixels, Int count,
+                                                              std::uint32_t pixel)
+{
+    const __m512i value = _mm512_set1_epi32(int(pixel));
+    if (count <= 16) {
+        _mm512_mask_storeu_epi32(pixels, lowPixels(count), value);
+        return;
+    }
+    if (count <= 32) {
+        _mm512_storeu_si512(pixels, value);
+        _mm512_mask_storeu_epi32(pixels + 16, lowPixels(count - 16), value);
+        return;
+    }
+    fillPixels(pixels, count, pixel);
+}
+#else
+bool wideStoresAvailable()
+{
+    return false;
+}
+#endif
+
+bool g_wideStores = wideStoresAvailable();
+
 // The pixels of the image, written directly: a QPainter per primitive costs more than the
 // primitive itself at marker size.
 class Surface
@@ -94,6 +137,13 @@ public:
         m_height = image.height();
     }
 
+    explicit Surface(const CanvasPrivate::Pixels &pixels)
+        : m_bits(pixels.bits), m_stride(pixels.stride), m_width(pixels.width),
+          m_height(pixels.height)
+    {
+    }
+
+    CanvasPrivate::Pixels pixels() const { return {m_bits, m_stride, m_width, m_height}; }
     bool isNull() const { return m_bits == nullptr; }
     Int width() const { return m_width; }
     Int height() const { return m_height; }
@@ -288,50 +338,34 @@ void walkLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint
 
 // Lines whose count times 2n stays within this are walked in 32.32 fixed point.
 constexpr Int FixedLineLimit = Int(1) << 32;
+constexpr Int FixedOne = Int(1) << 32;
 
-std::uint64_t ceilShifted(Int value, Int divisor)
-{
-    const auto shifted = static_cast<std::uint64_t>(value) << 32;
-    const auto d = static_cast<std::uint64_t>(divisor);
-    return (shifted + d - 1) / d;
-}
-
-// The minor offset of step j from the first, floor((r + 2 j |d|) / 2n), as the integer part of a
-// fixed-point walk whose start r / 2n and slope 2 |d| / 2n are rounded up: after j steps it
-// exceeds the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than
-// the 2^32 / 2n units by which the exact value stays below the next integer, so the integer part
-// is exact. A falling line is the mirror of a rising one, with r replaced by 2n - 1 - r. Each
-// step is then two adds and a shift, none waiting on a comparison.
+// The minor offset of step j from the first, floor((r + 2 j d) / 2n), as the integer part of a
+// fixed-point walk whose start r / 2n and slope 2d / 2n are rounded up: after j steps it exceeds
+// the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than the
+// 2^32 / 2n units by which the exact value stays below the next integer, so the integer part is
+// exact, below zero too (an arithmetic shift rounds down). Each step is then two adds and a
+// shift, none waiting on a comparison.
 void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
 {
     const LineSteps::At start = steps.at(steps.first);
-    const Int twoN = steps.twoN;
-    const bool falling = steps.twoD < 0;
-    const Int remainder = falling ? twoN - 1 - start.remainder : start.remainder;
-    const Int twoD = falling ? -steps.twoD : steps.twoD;
-    std::uint64_t position =
-        2 * remainder == twoN ? std::uint64_t(1) << 31 : ceilShifted(remainder, twoN);
-    const std::uint64_t slope = twoD == twoN ? std::uint64_t(1) << 32 : ceilShifted(twoD, twoN);
+    const Int twoN = steps.twoN, twoD = steps.twoD;
+    Int position =
+        2 * start.remainder == twoN ? FixedOne / 2 : ceilDiv(start.remainder * FixedOne, twoN);
+    const Int slope = twoD == twoN ? FixedOne : ceilDiv(twoD * FixedOne, twoN);
     const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
     std::uint32_t *at = bits + (steps.xMajor ? start.minor * stride + start.major
                                              : start.major * stride + start.minor);
     // Counting down on a pointer, and a column step without a multiply, keep the loop short.
     if (steps.xMajor) {
-        const Int minorStep = falling ? -stride : stride;
         for (Int j = steps.count(); j > 0; --j) {
-            at[Int(position >> 32) * minorStep] = pixel;
-            position += slope;
-            at += majorStep;
-        }
-    } else if (falling) {
-        for (Int j = steps.count(); j > 0; --j) {
-            at[-Int(position >> 32)] = pixel;
+            at[(position >> 32) * stride] = pixel;
             position += slope;
             at += majorStep;
         }
     } else {
         for (Int j = steps.count(); j > 0; --j) {
-            at[Int(position >> 32)] = pixel;
+            at[position >> 32] = pixel;
             position += slope;
             at += majorStep;
         }
@@ -339,7 +373,37 @@ void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std:
 }
 
 // The 1-pixel line of lineSteps, clipped to the surface.
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel);
+
 void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+{
+    if (surface.contains(x0, y0) && surface.contains(x1, y1)) {
+        // Whole inside, as nearly every line of a frame: the walk of walkFixedLine from step 0,
+        // whose remainder is n, so that it starts exactly half-way.
+        const Int dx = x1 - x0, dy = y1 - y0;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const Int n = std::abs(xMajor ? dx : dy), d = xMajor ? dy : dx;
+        if (n == 0)
+            return;
+        if (2 * n * n > FixedLineLimit)
+            return drawClippedLine(surface, x0, y0, x1, y1, pixel);
+        const Int stride = surface.stride();
+        std::uint32_t *at = surface.bits() + y0 * stride + x0;
+        const Int majorStep = (xMajor ? 1 : stride) * ((xMajor ? dx : dy) > 0 ? 1 : -1);
+        const Int minorStep = xMajor ? stride : 1;
+        const Int slope = d == n ? FixedOne : ceilDiv(d * FixedOne, n);
+        Int position = FixedOne / 2;
+        for (Int j = n; j > 0; --j) {
+            at[(position >> 32) * minorStep] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+        return;
+    }
+    drawClippedLine(surface, x0, y0, x1, y1, pixel);
+}
+
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
 {
     LineSteps steps;
     if (!lineSteps(x0, y0, x1, y1, Box{0, 0, surface.width() - 1, surface.height() - 1}, steps))
@@ -685,8 +749,7 @@ struct FixedEdge
             const Int whole = floorDiv(exact, dy);
             start = whole * One + floorDiv((exact - whole * dy) * One, dy);
         }
-        const Int whole = floorDiv(dx, dy);
-        slope = whole * One + floorDiv((dx - whole * dy) * One, dy);
+        slope = floorDiv(dx * One, dy); // |dx| <= 2^27
         h = start + One - 1;
     }
     Int x() const { return h >> 32; }
@@ -695,9 +758,10 @@ struct FixedEdge
 
 // Rows begin <= y < end between two edges that keep their sides, left <= right on every row;
 // line points at row begin and is left at row end. Unclipped, no column needs a bound.
-template <bool Clip, class Edge>
-void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, Edge &right,
-                  Int begin, Int end, std::uint32_t brush)
+template <bool Clip, class Edge, class Fill>
+[[gnu::always_inline]] inline void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn,
+                                                Edge &left, Edge &right, Int begin, Int end,
+                                                Fill fill)
 {
     // Copies, kept in registers: the stores could alias anything reached by reference.
     Edge l = left, r = right;
@@ -706,7 +770,7 @@ void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, 
         const Int x1 = Clip ? std::max<Int>(l.x(), 0) : l.x();
         const Int x2 = Clip ? std::min(r.x(), lastColumn + 1) : r.x();
         if (x1 < x2)
-            fillPixels(row + x1, x2 - x1, brush);
+            fill(row + x1, x2 - x1);
         row += stride;
         l.next();
         r.next();
@@ -714,6 +778,31 @@ void triangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, 
     left = l;
     right = r;
     line = row;
+}
+
+#ifdef KANTORA_WIDE_STORES
+template <bool Clip, class Edge>
+__attribute__((target("avx512f"))) void wideTriangleRows(std::uint32_t *&line, Int stride,
+                                                         Int lastColumn, Edge &left, Edge &right,
+                                                         Int begin, Int end, std::uint32_t brush)
+{
+    triangleRows<Clip>(line, stride, lastColumn, left, right, begin, end,
+                       [brush](std::uint32_t *at, Int count) { fillPixelsWide(at, count, brush); });
+}
+#endif
+
+template <bool Clip, class Edge>
+void anyTriangleRows(std::uint32_t *&line, Int stride, Int lastColumn, Edge &left, Edge &right,
+                     Int begin, Int end, std::uint32_t brush)
+{
+#ifdef KANTORA_WIDE_STORES
+    if (g_wideStores) {
+        wideTriangleRows<Clip>(line, stride, lastColumn, left, right, begin, end, brush);
+        return;
+    }
+#endif
+    triangleRows<Clip>(line, stride, lastColumn, left, right, begin, end,
+                       [brush](std::uint32_t *at, Int count) { fillPixels(at, count, brush); });
 }
 
 // The fill of fillPolygon for three points, whose rows always meet two non-horizontal edges: the
@@ -756,9 +845,9 @@ void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2
             Edge &left = cross > 0 ? longEdge : shortEdge;
             Edge &right = cross > 0 ? shortEdge : longEdge;
             if (clip)
-                triangleRows<true>(line, stride, lastColumn, left, right, begin, end, brush);
+                anyTriangleRows<true>(line, stride, lastColumn, left, right, begin, end, brush);
             else
-                triangleRows<false>(line, stride, lastColumn, left, right, begin, end, brush);
+                anyTriangleRows<false>(line, stride, lastColumn, left, right, begin, end, brush);
         };
         Edge longEdge(x0, y0, x2, y2, rowBegin);
         if (rowBegin < middle) {
@@ -778,6 +867,12 @@ void fillTriangle(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int x2
 }
 
 } // namespace
+
+bool CanvasPrivate::setWideStores(bool on)
+{
+    g_wideStores = on && wideStoresAvailable();
+    return g_wideStores;
+}
 
 void CanvasPrivate::fillTriangle(QImage &image, const QPoint *points, TColor brush)
 {
@@ -799,7 +894,17 @@ void CanvasPrivate::fillPolygon(QImage &image, const QPoint *points, int count, 
     ::fillPolygon(surface, points, count, edges.data(), crossings.data(), toRgb32(brush));
 }
 
-void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
+inline const CanvasPrivate::Pixels &Canvas::pixels()
+{
+    QImage &image = m_bitmap.m_image;
+    if (image.cacheKey() != m_pixelsKey || !image.isDetached()) {
+        m_pixels = Surface(image).pixels();
+        m_pixelsKey = image.cacheKey();
+    }
+    return m_pixels;
+}
+
+inline void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
 {
     Drawn &d = m_drawn;
     d.x1 = std::min(d.x1, x1);
@@ -828,7 +933,7 @@ void Canvas::setPenWidth(int width)
 
 void Canvas::lineTo(int x, int y)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     if (!surface.isNull()) {
         const Int x0 = clampCoordinate(m_pen.x()), y0 = clampCoordinate(m_pen.y());
         const Int x1 = clampCoordinate(x), y1 = clampCoordinate(y);
@@ -842,7 +947,7 @@ void Canvas::lineTo(int x, int y)
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     const Int left = clampCoordinate(x1);
     const Int top = clampCoordinate(y1);
     const Int right = clampCoordinate(x2);
@@ -874,7 +979,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
     touch(left, top, right, bottom);
 }
 
-const EllipseRow *Canvas::ellipseRows(Int width, Int height)
+inline const EllipseRow *Canvas::ellipseRows(Int width, Int height)
 {
     if (height > CachedEllipseRows)
         return nullptr;
@@ -889,6 +994,7 @@ const EllipseRow *Canvas::ellipseRows(Int width, Int height)
         m_ellipsePixelsValid = false;
         m_ellipseBlockCount = 0;
         m_ellipseSingleCount = 0;
+        m_ellipseTargetStride = 0;
         if (width <= CachedEllipsePixels) {
             for (int row = 0; row < int(height); ++row) {
                 const EllipseRow &r = m_ellipseRows[static_cast<std::size_t>(row)];
@@ -907,7 +1013,7 @@ const EllipseRow *Canvas::ellipseRows(Int width, Int height)
     return m_ellipseRows.data();
 }
 
-const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
+inline const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
 {
     if (!m_ellipsePixelsValid || brush != m_ellipsePixelBrush) {
         for (Int row = 0; row < m_ellipseHeight; ++row) {
@@ -916,15 +1022,41 @@ const std::uint32_t *Canvas::ellipsePixels(std::uint32_t brush)
             for (Int x = r.left; x <= r.right; ++x)
                 line[x] = (x >= r.innerLeft && x <= r.innerRight) ? brush : PenPixel;
         }
+        for (int i = 0; i < m_ellipseBlockCount; ++i) {
+            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
+            std::memcpy(m_ellipseBlockPixels.data() + 4 * i,
+                        m_ellipsePixels.data() + c.row * CachedEllipsePixels + c.column, 16);
+        }
+        for (int i = 0; i < m_ellipseSingleCount; ++i) {
+            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
+            m_ellipseSinglePixels[std::size_t(i)] =
+                m_ellipsePixels[std::size_t(c.row * CachedEllipsePixels + c.column)];
+        }
         m_ellipsePixelBrush = brush;
         m_ellipsePixelsValid = true;
     }
     return m_ellipsePixels.data();
 }
 
+inline const std::int64_t *Canvas::ellipseTargets(Int stride)
+{
+    if (stride != m_ellipseTargetStride) {
+        for (int i = 0; i < m_ellipseBlockCount; ++i) {
+            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
+            m_ellipseTargets[std::size_t(i)] = c.row * stride + c.column;
+        }
+        for (int i = 0; i < m_ellipseSingleCount; ++i) {
+            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
+            m_ellipseTargets[std::size_t(m_ellipseBlockCount + i)] = c.row * stride + c.column;
+        }
+        m_ellipseTargetStride = stride;
+    }
+    return m_ellipseTargets.data();
+}
+
 void Canvas::ellipse(int x1, int y1, int x2, int y2)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     const Int left = clampCoordinate(x1);
     const Int top = clampCoordinate(y1);
     const Int w = clampCoordinate(x2) - left;
@@ -940,19 +1072,16 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
     const EllipseRow *rows = ellipseRows(w, h);
     if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width() && top >= 0 &&
         top + h <= surface.height()) {
-        // A marker: copied from the rows drawn once with this brush.
-        const std::uint32_t *pixels = ellipsePixels(brush);
+        // A marker: copied block by block from the pixels prepared once for this brush.
+        ellipsePixels(brush);
+        const Int *targets = ellipseTargets(surface.stride());
         std::uint32_t *box = surface.bits() + top * surface.stride() + left;
-        const Int stride = surface.stride();
-        for (int i = 0; i < m_ellipseBlockCount; ++i) {
-            const EllipseCopy &c = m_ellipseBlocks[std::size_t(i)];
-            std::memcpy(box + c.row * stride + c.column,
-                        pixels + c.row * CachedEllipsePixels + c.column, 16);
-        }
-        for (int i = 0; i < m_ellipseSingleCount; ++i) {
-            const EllipseCopy &c = m_ellipseSingles[std::size_t(i)];
-            box[c.row * stride + c.column] = pixels[c.row * CachedEllipsePixels + c.column];
-        }
+        const int blocks = m_ellipseBlockCount, singles = m_ellipseSingleCount;
+        const std::uint32_t *blockPixels = m_ellipseBlockPixels.data();
+        for (int i = 0; i < blocks; ++i)
+            std::memcpy(box + targets[i], blockPixels + 4 * i, 16);
+        for (int i = 0; i < singles; ++i)
+            box[targets[blocks + i]] = m_ellipseSinglePixels[std::size_t(i)];
         return;
     }
     if (rows && w <= CachedEllipsePixels && left >= 0 && left + w <= surface.width()) {
@@ -976,7 +1105,7 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
 
 void Canvas::polygon(const QPoint *points, int count)
 {
-    const Surface surface(m_bitmap.m_image);
+    const Surface surface(pixels());
     if (surface.isNull() || points == nullptr || count <= 0)
         return;
     const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);

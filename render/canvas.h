@@ -39,6 +39,17 @@ struct PolygonEdge
     std::int64_t x, err, dy, stepX, stepErr;
 };
 
+// Where a canvas writes: the bitmap's pixels as last fetched from its image.
+struct Pixels
+{
+    std::uint32_t *bits = nullptr; // null when there is nothing to draw on
+    std::int64_t stride = 0, width = 0, height = 0;
+};
+
+// For tests: whether spans may use the processor's masked 64-byte stores, where it has them (the
+// default). Returns whether they are used now.
+bool setWideStores(bool on);
+
 // The fill of Canvas::polygon without its outline, for tests: through the path every triangle
 // takes, and through the general even-odd filler that must give the same pixels.
 void fillTriangle(QImage &image, const QPoint *points, TColor brush);
@@ -101,6 +112,9 @@ private:
         std::int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
     };
     void touch(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    // The pixels, fetched again (which detaches a shared image) only when the image is shared or
+    // has been changed or replaced since: its cache key tells.
+    const CanvasPrivate::Pixels &pixels();
     void forgetContent() { m_drawn.uniform = false; }
 
     // Vertex markers repeat one box size thousands of times a frame; its rows are kept.
@@ -118,8 +132,11 @@ private:
 
     // The rows of a box of that size for the current pen, or null when it is too tall to cache.
     const CanvasPrivate::EllipseRow *ellipseRows(std::int64_t width, std::int64_t height);
-    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that.
+    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that; also
+    // laid out block by block and single by single in the order of the copies.
     const std::uint32_t *ellipsePixels(std::uint32_t brush);
+    // Where the copies go, from the box's top left, in a bitmap of this stride.
+    const std::int64_t *ellipseTargets(std::int64_t stride);
 
     FrameBitmap &m_bitmap;
     TColor m_brush = clWhite;
@@ -133,9 +150,15 @@ private:
     std::array<EllipseCopy, MaxEllipseSingles> m_ellipseSingles{};
     int m_ellipseBlockCount = 0;
     int m_ellipseSingleCount = 0;
+    std::array<std::uint32_t, 4 * MaxEllipseBlocks> m_ellipseBlockPixels{};
+    std::array<std::uint32_t, MaxEllipseSingles> m_ellipseSinglePixels{};
+    std::array<std::int64_t, MaxEllipseBlocks + MaxEllipseSingles> m_ellipseTargets{};
+    std::int64_t m_ellipseTargetStride = 0; // 0 while the targets are not laid out
     std::uint32_t m_ellipsePixelBrush = 0;
     bool m_ellipsePixelsValid = false;
     int m_penWidth = 1;
+    CanvasPrivate::Pixels m_pixels;
+    std::int64_t m_pixelsKey = 0; // the cache key of the image m_pixels came from
     // Scratch for polygons beyond the stack buffers; grows rarely, never shrinks.
     std::vector<CanvasPrivate::PolygonEdge> m_edgeStore;
     std::vector<std::int64_t> m_crossingStore;

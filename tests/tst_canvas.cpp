@@ -379,6 +379,7 @@ private slots:
     void trianglePathMatchesGeneralFiller();
     void trianglePathMatchesGeneralFillerRandomly_data();
     void trianglePathMatchesGeneralFillerRandomly();
+    void wideStoresChangeNoPixel();
     void trianglePathExactJustRightOfCrossings_data();
     void trianglePathExactJustRightOfCrossings();
     void clippedPolygonMatchesUnclipped_data();
@@ -402,6 +403,7 @@ private slots:
     void nullBitmapDrawsNothing_data();
     void nullBitmapDrawsNothing();
     void resizeKeepsMemoryAndCanvasState();
+    void drawingLeavesCopiesAloneAndFollowsTheImage();
     void clearingAfterDrawingEqualsAFreshClear_data();
     void clearingAfterDrawingEqualsAFreshClear();
 };
@@ -1214,6 +1216,52 @@ void TestCanvas::trianglePathMatchesGeneralFillerRandomly()
     }
 }
 
+// Spans take masked 64-byte stores where the processor has them; every other test here runs with
+// them, so this one draws without them too.
+void TestCanvas::wideStoresChangeNoPixel()
+{
+    if (!CanvasPrivate::setWideStores(true))
+        QSKIP("this processor has no masked 64-byte stores");
+    struct Restore
+    {
+        ~Restore() { CanvasPrivate::setWideStores(true); }
+    } restore;
+    // Triangles with spans of every length from 1 to some hundred pixels, markers and lines,
+    // whole and over the borders.
+    const auto scene = [](Canvas &canvas) {
+        QRandomGenerator random(20241221);
+        for (int i = 0; i < 3000; ++i) {
+            const int size = 1 << random.bounded(1, 9);
+            const int x = random.bounded(-40, 240), y = random.bounded(-40, 190);
+            const auto near = [&](int c) { return c + random.bounded(-size, size + 1); };
+            const QPoint t[3] = {{near(x), near(y)}, {near(x), near(y)}, {near(x), near(y)}};
+            canvas.setBrushColor(TColor(random.bounded(0x1000000)));
+            canvas.polygon(t, 3);
+            canvas.setBrushColor(i % 3 ? clYellow : clWhite);
+            canvas.ellipse(t[0].x() - 4, t[0].y() - 4, t[0].x() + 5, t[0].y() + 5);
+        }
+    };
+    Frame wide(200, 150);
+    scene(wide.canvas());
+    QVERIFY(!CanvasPrivate::setWideStores(false));
+    Frame narrow(200, 150);
+    scene(narrow.canvas());
+    const QString difference = firstDifference(narrow.image(), wide.image(), 0, 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // And the triangle path against the general filler without them.
+    QRandomGenerator random(4242);
+    Frame fast(40, 30);
+    Frame general(40, 30);
+    for (int i = 0; i < 500; ++i) {
+        Triangle t;
+        for (QPoint &p : t)
+            p = QPoint(random.bounded(-30, 70), random.bounded(-20, 50));
+        const QString mismatch = trianglePathDifference(fast, general, t);
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(mismatch));
+    }
+}
+
 void TestCanvas::trianglePathExactJustRightOfCrossings_data()
 {
     // An edge dy rows high whose crossing lies 1 / dy right of a pixel centre on a row far down
@@ -1752,6 +1800,38 @@ void TestCanvas::resizeKeepsMemoryAndCanvasState()
     QCOMPARE(bitmap.image().size(), QSize(20, 30));
     QCOMPARE(canvas->penPos(), QPoint(64, 44));
     QCOMPARE(canvas->brushColor(), clWhite);
+}
+
+// The canvas keeps where the pixels are between primitives; a copy of the image taken meanwhile,
+// or pixels written or replaced from outside, must still be respected.
+void TestCanvas::drawingLeavesCopiesAloneAndFollowsTheImage()
+{
+    FrameBitmap bitmap;
+    bitmap.setSize(30, 20);
+    bitmap.image().fill(Background);
+    Canvas &canvas = bitmap.canvas();
+    canvas.moveTo(0, 5);
+    canvas.lineTo(30, 5);
+    const QImage before = std::as_const(bitmap).image(); // shares the pixels
+    canvas.moveTo(0, 10);
+    canvas.lineTo(30, 10);
+    QCOMPARE(before.pixel(3, 5), Black);
+    QCOMPARE(before.pixel(3, 10), Background);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 10), Black);
+
+    // Written from outside, then drawn on again.
+    bitmap.image().fill(White);
+    canvas.lineTo(0, 10);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 10), Black);
+    QCOMPARE(std::as_const(bitmap).image().pixel(3, 5), White);
+
+    // Replaced by an image of another size.
+    bitmap.image() = QImage(50, 40, QImage::Format_RGB32);
+    bitmap.image().fill(Background);
+    canvas.moveTo(0, 35);
+    canvas.lineTo(50, 35);
+    QCOMPARE(std::as_const(bitmap).image().pixel(45, 35), Black);
+    QCOMPARE(std::as_const(bitmap).image().pixel(45, 34), Background);
 }
 
 // Clearing only repaints what was drawn since the last clearing; the pixels must be exactly
