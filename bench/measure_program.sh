@@ -136,7 +136,9 @@ for a in rotation deformation both; do
     "$(cat "$work/cpu.$a")" "$(cat "$work/fps.$a")"
 done
 printf '%-44s %s %%\n' "CPU after stopping both, 2 s" "$stopped"
-printf '%-44s %s, display %s\n' "program pinned to core" "${pin[*]:+$cpu}${pin[*]:-none}" "$display"
+pinned="none"
+[ ${#pin[@]} -eq 0 ] || pinned="$cpu"
+printf '%-44s %s, display %s\n' "program pinned to core" "$pinned" "$display"
 
 status=0
 awk -v m="$median" 'BEGIN { exit !(m < 300) }' || { echo "start-up target (300 ms) missed"; status=1; }
