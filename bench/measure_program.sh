@@ -1,30 +1,73 @@
 #!/usr/bin/env bash
 # Measures the running program from outside, under Xvfb, as a user would see it: start-up to the
-# first frame shown (median of 10 launches), peak resident memory, and CPU while idle and while
-# the rotation runs (5 s each).
+# first frame shown (median of 10 launches), peak resident memory, CPU while idle, and CPU and
+# frames shown per second with the rotation alone, the deformation alone and both together.
+# Frames shown are counted by kantora_framecounter from the X server's damage reports on the
+# drawing area.
 #
-# bench/measure_program.sh <build-dir>
+# bench/measure_program.sh [--strict] <build-dir>
+#   Exits non-zero when the start-up, memory or idle target is missed; with --strict also when an
+#   animation target is missed (otherwise those are reported as MISSED only).
+#
+# Environment:
+#   KANTORA_BENCH_CPU       the core the program runs on, pinned with taskset (default 2); it is
+#                           not pinned when taskset is missing or cannot use that core
+#   KANTORA_BENCH_DISPLAY   the X display for Xvfb, e.g. :95 (default: the first free one from :90)
+#   KANTORA_MEASURE_SECONDS how long each animation is measured (default 30)
+#
+# Needs Xvfb, xdotool, xdpyinfo, GNU time and the build's kantora, kantora_startmeter and
+# kantora_framecounter (libxcb-damage0-dev at build time).
 set -euo pipefail
 
-build="$(cd "${1:?usage: $0 <build-dir>}" && pwd)"
+strict=0
+if [ "${1:-}" = "--strict" ]; then
+  strict=1
+  shift
+fi
+build="$(cd "${1:?usage: $0 [--strict] <build-dir>}" && pwd)"
 program="$build/kantora"
 meter="$build/kantora_startmeter"
-for f in "$program" "$meter"; do
-  [ -x "$f" ] || { echo "$f not found; build the targets kantora and kantora_startmeter" >&2; exit 2; }
+counter="$build/kantora_framecounter"
+for f in "$program" "$meter" "$counter"; do
+  [ -x "$f" ] || { echo "$f not found; build the targets kantora, kantora_startmeter and kantora_framecounter" >&2; exit 2; }
 done
 for tool in Xvfb xdotool xdpyinfo /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
 
-# Client area at (333, 86); "Rotation" is Button2 at (30, 8, 137, 25) in Panel7 at (0, 222).
-readonly ROTATION_X=$((333 + 30 + 68)) ROTATION_Y=$((86 + 222 + 8 + 12))
-readonly LAUNCHES=10 WINDOW_S=5 SETTLE_S=2
+readonly LAUNCHES=10 IDLE_S=5 SETTLE_S=2
+readonly ANIMATION_S="${KANTORA_MEASURE_SECONDS:-30}"
+[[ "$ANIMATION_S" =~ ^[1-9][0-9]*$ ]] || { echo "KANTORA_MEASURE_SECONDS must be a whole number of seconds" >&2; exit 2; }
+# Targets: both animations together and the rotation alone, in % of one core; frames shown per
+# second, at most what a 60 Hz screen can show.
+readonly BOTH_LIMIT=8 ROTATION_LIMIT=6 FRAMES_LIMIT=60
 
-display=""
-for n in $(seq 90 120); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 2; }
+# Client area at (333, 86) without a window manager; "Rotation" is Button2 at (30, 8, 137, 25) in
+# Panel7 at (0, 222), "stetige Verformung" Button1 at (30, 194, 137, 25) in Panel5 at (0, 0).
+readonly ROTATION_X=$((333 + 30 + 68)) ROTATION_Y=$((86 + 222 + 8 + 12))
+readonly DEFORMATION_X=$((333 + 30 + 68)) DEFORMATION_Y=$((86 + 194 + 12))
+
+cpu="${KANTORA_BENCH_CPU:-2}"
+pin=()
+if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then
+  pin=(taskset -c "$cpu")
+else
+  echo "not pinned: taskset cannot use core $cpu" >&2
+fi
+
+display="${KANTORA_BENCH_DISPLAY:-}"
+if [ -n "$display" ]; then
+  n="${display#:}"
+  if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
+    echo "display $display is in use" >&2
+    exit 2
+  fi
+else
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+  done
+  [ -n "$display" ] || { echo "no free X display number" >&2; exit 2; }
+fi
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -44,12 +87,13 @@ for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05
 done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; cat "$work/xvfb.log" >&2; exit 2; }
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Start-up: the meter launches the program and watches the screen.
+# Start-up: the meter launches the program (not pinned, as the meter polls the screen meanwhile)
+# and watches the screen.
 for i in $(seq "$LAUNCHES"); do
   "$meter" "$program" >>"$work/startup.txt"
   sleep 0.3
@@ -66,24 +110,47 @@ cpu_percent() { # pid seconds
     'BEGIN { printf "%.1f", 100 * d / hz / s }'
 }
 
-/usr/bin/time -v -o "$work/time.txt" "$program" &
+/usr/bin/time -v -o "$work/time.txt" "${pin[@]}" "$program" &
 time_pid=$!
+# taskset becomes the program in the same process, the child of time.
 for _ in $(seq 100); do
   program_pid="$(pgrep -P "$time_pid" || true)"
-  [ -n "$program_pid" ] && break
+  [ -n "$program_pid" ] &&
+    [ "$(readlink -f "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$program")" ] && break
+  program_pid=""
   sleep 0.05
 done
 [ -n "$program_pid" ] || { echo "the program did not start" >&2; exit 1; }
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Kantora$' 2>/dev/null | head -1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "no visible window \"Kantora\"" >&2; exit 1; }
 sleep "$SETTLE_S"
-idle="$(cpu_percent "$program_pid" "$WINDOW_S")"
 
-xdotool mousemove "$ROTATION_X" "$ROTATION_Y" click 1
-sleep 0.5
-rotating="$(cpu_percent "$program_pid" "$WINDOW_S")"
+# CPU over the interval and, at the same time, the frames shown: "<cpu> <frames per second>".
+measure() { # seconds
+  "$counter" "$window" "$1" >"$work/frames.txt" &
+  local counter_pid=$!
+  local used
+  used="$(cpu_percent "$program_pid" "$1")"
+  wait "$counter_pid"
+  echo "$used $(awk '{ print $(NF - 5) }' "$work/frames.txt")"
+}
+toggle() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+
+read -r idle idle_frames < <(measure "$IDLE_S")
+toggle "$ROTATION_X" "$ROTATION_Y"
+read -r rotating rotating_frames < <(measure "$ANIMATION_S")
+toggle "$DEFORMATION_X" "$DEFORMATION_Y"
+read -r both both_frames < <(measure "$ANIMATION_S")
+toggle "$ROTATION_X" "$ROTATION_Y"
+read -r deforming deforming_frames < <(measure "$ANIMATION_S")
 hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status")"
-xdotool mousemove "$ROTATION_X" "$ROTATION_Y" click 1
-sleep 0.5
-stopped="$(cpu_percent "$program_pid" 2)"
+toggle "$DEFORMATION_X" "$DEFORMATION_Y"
+read -r stopped stopped_frames < <(measure 2)
 
 kill -TERM "$program_pid"
 wait "$time_pid" 2>/dev/null || true
@@ -93,18 +160,43 @@ rss_kb="$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt"
 sorted="$(sort -n "$work/startup.txt" | tr '\n' ' ')"
 median="$(sort -n "$work/startup.txt" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
 
-printf '%-44s %s\n' "measurement" "value"
-printf '%-44s %s ms   (runs: %s)\n' "start to first frame, median of $LAUNCHES" "$median" "$sorted"
-printf '%-44s %.1f MB (VmHWM %.1f MB)\n' "peak resident memory (time -v)" \
+# "" when within the limit, "MISSED" otherwise.
+over() { awk -v v="$1" -v l="$2" 'BEGIN { if (v > l) print "MISSED" }'; }
+
+echo "display $display, program ${pin[*]:-unpinned}, animations measured ${ANIMATION_S} s each"
+printf '%-40s %s\n' "measurement" "value"
+printf '%-40s %s ms   (runs: %s)\n' "start to first frame, median of $LAUNCHES" "$median" "$sorted"
+printf '%-40s %.1f MB (VmHWM %.1f MB)\n' "peak resident memory (time -v)" \
   "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$hwm_kb" 'BEGIN { print k / 1024 }')"
-printf '%-44s %s %%\n' "CPU while idle, ${WINDOW_S} s" "$idle"
-printf '%-44s %s %%\n' "CPU while rotating, ${WINDOW_S} s" "$rotating"
-printf '%-44s %s %%\n' "CPU after stopping the rotation, 2 s" "$stopped"
+printf '%-40s %5s %% CPU  %6s frames/s\n' "idle, ${IDLE_S} s" "$idle" "$idle_frames"
+printf '\n%-40s %8s %8s %12s %8s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "frames/s" "limit"
+row() { # name cpu limit frames
+  local verdict=""
+  [ "$3" != "-" ] && [ -n "$(over "$2" "$3")" ] && verdict="CPU MISSED"
+  [ -n "$(over "$4" "$FRAMES_LIMIT")" ] && verdict="${verdict:+$verdict, }frames MISSED"
+  printf '%-40s %8s %8s %12s %8s  %s\n' "$1" "$2" "$3" "$4" "$FRAMES_LIMIT" "$verdict"
+}
+row "rotation alone" "$rotating" "$ROTATION_LIMIT" "$rotating_frames"
+row "deformation alone" "$deforming" "-" "$deforming_frames"
+row "rotation and deformation" "$both" "$BOTH_LIMIT" "$both_frames"
+printf '%-40s %8s %8s %12s\n' "after stopping both, 2 s" "$stopped" "" "$stopped_frames"
 
 status=0
-awk -v m="$median" 'BEGIN { exit !(m < 300) }' || { echo "start-up target (300 ms) missed"; status=1; }
-awk -v k="$rss_kb" 'BEGIN { exit !(k / 1024 < 60) }' || { echo "memory target (60 MB) missed"; status=1; }
-awk -v c="$idle" 'BEGIN { exit !(c == 0) }' || { echo "idle CPU is not zero"; status=1; }
-awk -v c="$rotating" 'BEGIN { exit !(c < 10) }' || { echo "rotation CPU target (10 %) missed"; status=1; }
-awk -v c="$rotating" 'BEGIN { exit !(c > 0) }' || { echo "no CPU while rotating: the click missed \"Rotation\""; status=1; }
+animation_status=0
+awk -v m="$median" 'BEGIN { exit !(m < 300) }' || { echo "start-up target (300 ms) MISSED"; status=1; }
+awk -v k="$rss_kb" 'BEGIN { exit !(k / 1024 < 60) }' || { echo "memory target (60 MB) MISSED"; status=1; }
+awk -v c="$idle" 'BEGIN { exit !(c == 0) }' || { echo "idle CPU is not zero: MISSED"; status=1; }
+awk -v f="$idle_frames" 'BEGIN { exit !(f == 0) }' || { echo "frames shown while idle: MISSED"; status=1; }
+for f in "$rotating_frames" "$deforming_frames" "$both_frames"; do
+  awk -v f="$f" 'BEGIN { exit !(f > 0) }' || { echo "no frames shown while animating: a click missed its button"; status=1; }
+done
+[ -z "$(over "$rotating" "$ROTATION_LIMIT")" ] || animation_status=1
+[ -z "$(over "$both" "$BOTH_LIMIT")" ] || animation_status=1
+for f in "$rotating_frames" "$deforming_frames" "$both_frames"; do
+  [ -z "$(over "$f" "$FRAMES_LIMIT")" ] || animation_status=1
+done
+if [ "$animation_status" -ne 0 ]; then
+  echo "animation targets MISSED (rotation alone <= ${ROTATION_LIMIT} %, both <= ${BOTH_LIMIT} %, <= ${FRAMES_LIMIT} frames/s)"
+  [ "$strict" -eq 1 ] && status=1
+fi
 exit "$status"
