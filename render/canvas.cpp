@@ -89,6 +89,7 @@ Int ceilDiv(Int a, Int b)
 #ifdef KANTORA_WIDE_STORES
 bool wideStoresAvailable()
 {
+    __builtin_cpu_init(); // this runs among the static initialisers
     return __builtin_cpu_supports("avx512f");
 }
 
@@ -276,63 +277,28 @@ bool lineSteps(Int x0, Int y0, Int x1, Int y1, const Box &box, LineSteps &steps)
     return true;
 }
 
-// One end of a line being walked: the pixel offset and the rounding state. Whether the minor
-// coordinate steps is as good as random along a line, so the step is taken with masks, not
-// branched on (compilers turn selects back into branches here); the masks come from arithmetic
-// shifts of negative values, as GCC and Clang define them. Rising, the state is remainder - 2n,
-// below zero, and the minor step comes when it reaches zero; falling, it is the remainder, and the
-// minor step comes when it drops below zero.
-template <bool Rising> struct LineWalker
-{
-    Int offset, state;
-
-    LineWalker(Int start, Int remainder, Int twoN)
-        : offset(start), state(Rising ? remainder - twoN : remainder)
-    {
-    }
-    void step(Int change, Int majorStep, Int minorStep, Int twoN)
-    {
-        state += change;
-        const Int below = state >> 63;
-        if (Rising) {
-            offset += majorStep + (minorStep & ~below);
-            state += (twoN & below) - twoN;
-        } else {
-            offset += majorStep + (minorStep & below);
-            state += twoN & below;
-        }
-    }
-};
-
-// Walks the steps from both ends at once: each end's step waits on the one before, and two such
-// chains keep the processor twice as busy.
-template <bool Rising>
+// The steps by their remainders, for lines too long for the fixed-point walk below (far ones,
+// after very many enlargements).
 void walkLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
 {
     const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
     const Int minorStep = steps.minorDirection * (steps.xMajor ? stride : 1);
-    const auto offsetOf = [&steps, stride](const LineSteps::At &at) {
-        return steps.xMajor ? at.minor * stride + at.major : at.major * stride + at.minor;
-    };
     const Int twoN = steps.twoN, twoD = steps.twoD;
     const LineSteps::At start = steps.at(steps.first);
-    LineWalker<Rising> front(offsetOf(start), start.remainder, twoN);
-    Int count = steps.count();
-    if (count >= 8) {
-        const LineSteps::At end = steps.at(steps.last);
-        // Backwards the remainder moves the other way, and so does the minor step's condition.
-        LineWalker<!Rising> back(offsetOf(end), end.remainder, twoN);
-        for (Int i = 0; i < count / 2; ++i) {
-            bits[front.offset] = pixel;
-            bits[back.offset] = pixel;
-            front.step(twoD, majorStep, minorStep, twoN);
-            back.step(-twoD, -majorStep, -minorStep, twoN);
+    Int offset =
+        steps.xMajor ? start.minor * stride + start.major : start.major * stride + start.minor;
+    Int remainder = start.remainder;
+    for (Int i = steps.count(); i > 0; --i) {
+        bits[offset] = pixel;
+        offset += majorStep;
+        remainder += twoD;
+        if (remainder >= twoN) {
+            remainder -= twoN;
+            offset += minorStep;
+        } else if (remainder < 0) {
+            remainder += twoN;
+            offset += minorStep;
         }
-        count &= 1;
-    }
-    for (Int i = 0; i < count; ++i) {
-        bits[front.offset] = pixel;
-        front.step(twoD, majorStep, minorStep, twoN);
     }
 }
 
@@ -419,10 +385,7 @@ void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std
         walkFixedLine(surface.bits(), steps, surface.stride(), pixel);
         return;
     }
-    if (steps.twoD >= 0)
-        walkLine<true>(surface.bits(), steps, surface.stride(), pixel);
-    else
-        walkLine<false>(surface.bits(), steps, surface.stride(), pixel);
+    walkLine(surface.bits(), steps, surface.stride(), pixel);
 }
 
 // Where a pen of width w puts its square around a pixel: from offset -w/2 to w - 1 - w/2.
