@@ -43,9 +43,8 @@ QRect MarkerBox(QPoint at, double ratio)
     // 9 x 9 around the pixel at ratio 1; finer, around the middle of the pen's square there.
     const int pen = PenWidth(ratio);
     const int side = std::max(1, int(std::lround(9 * ratio)));
-    const int left = at.x() - pen / 2 + int(std::floor((pen - side) / 2.0));
-    const int top = at.y() - pen / 2 + int(std::floor((pen - side) / 2.0));
-    return QRect(left, top, side, side);
+    const int offset = pen / 2 - int(std::floor((pen - side) / 2.0));
+    return QRect(at.x() - offset, at.y() - offset, side, side);
 }
 
 FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
@@ -65,6 +64,10 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     m_ratio = request.ratio;
     m_origin = request.origin;
     canvas.setPenWidth(PenWidth(m_ratio));
+    // The marker box relative to its vertex pixel, worked out once for the frame's thousand
+    // markers: its top-left corner lies this far up and left of the pixel.
+    const QRect box = MarkerBox(QPoint(0, 0), m_ratio);
+    m_markerBox = QRect(-box.topLeft(), box.size());
     m_recorder = request.recorder;
     if (m_recorder)
         m_recorder->begin(request.frame, request.background, PenWidth(m_ratio));
@@ -127,7 +130,7 @@ void FrameComposer::LineToVertex(int i)
 
 void FrameComposer::drawMarker(QPoint at)
 {
-    const QRect box = MarkerBox(at, m_ratio);
+    const QRect box(at - m_markerBox.topLeft(), m_markerBox.size());
     m_canvas->ellipse(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
     if (m_recorder)
         m_recorder->marker(box);

@@ -87,6 +87,7 @@ private:
     int m_currentColor = 0;
     double m_ratio = 1.0;
     QPoint m_origin;
+    QRect m_markerBox;
     // The point buffer of PaintFace, kept here so that no face pays for clearing it.
     std::array<QPoint, FaceTextMaxLength> m_points;
 };
