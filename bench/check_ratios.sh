@@ -15,13 +15,8 @@ shift
 bench="$build/kantora_bench"
 [ -x "$bench" ] || { echo "$bench not found; build the target kantora_bench" >&2; exit 2; }
 
-cpu="${KANTORA_BENCH_CPU:-2}"
-pin=()
-if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then
-  pin=(taskset -c "$cpu")
-else
-  echo "not pinned: taskset cannot use core $cpu" >&2
-fi
+# shellcheck source=pinning.sh
+source "$(dirname "$0")/pinning.sh"
 
 json="$(mktemp)"
 trap 'rm -f "$json"' EXIT

@@ -47,13 +47,8 @@ readonly BOTH_LIMIT=8 ROTATION_LIMIT=6 FRAMES_LIMIT=60
 readonly ROTATION_X=$((333 + 30 + 68)) ROTATION_Y=$((86 + 222 + 8 + 12))
 readonly DEFORMATION_X=$((333 + 30 + 68)) DEFORMATION_Y=$((86 + 194 + 12))
 
-cpu="${KANTORA_BENCH_CPU:-2}"
-pin=()
-if command -v taskset >/dev/null && taskset -c "$cpu" true 2>/dev/null; then
-  pin=(taskset -c "$cpu")
-else
-  echo "not pinned: taskset cannot use core $cpu" >&2
-fi
+# shellcheck source=pinning.sh
+source "$(dirname "$0")/pinning.sh"
 
 display="${KANTORA_BENCH_DISPLAY:-}"
 if [ -n "$display" ]; then

@@ -27,6 +27,15 @@ const std::array<OfferedSolid, 24> OfferedSolids = {{
     {"Tetraederstumpf", 4012},
 }};
 
+QString OfferedSolidName(int id)
+{
+    for (const OfferedSolid &solid : OfferedSolids) {
+        if (solid.id == id)
+            return QString::fromUtf8(solid.name);
+    }
+    return QStringLiteral("Körper %1").arg(id);
+}
+
 QString ListEntryText(const OfferedSolid &solid)
 {
     return QString::fromUtf8(solid.name) + QLatin1Char('\t') + QString::number(solid.id);

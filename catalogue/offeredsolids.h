@@ -15,3 +15,6 @@ extern const std::array<OfferedSolid, 24> OfferedSolids;
 
 // The list entry of a solid: the name, a tab and the catalogue id.
 QString ListEntryText(const OfferedSolid &solid);
+
+// The list name of the solid with this catalogue id, or "Körper <id>" for an id not offered.
+QString OfferedSolidName(int id);

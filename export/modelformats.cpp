@@ -59,15 +59,6 @@ Vec3 difference(const Vec3 &a, const Vec3 &b)
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
-QString solidName(int id)
-{
-    for (const OfferedSolid &solid : OfferedSolids) {
-        if (solid.id == id)
-            return QString::fromUtf8(solid.name);
-    }
-    return QStringLiteral("Körper %1").arg(id);
-}
-
 double largestCoordinate(const Mesh &mesh)
 {
     double largest = 0.0;
@@ -208,7 +199,7 @@ QString MaterialPath(const QString &objPath)
 QString ModelTitle(const PolyState &state, double scale)
 {
     return QStringLiteral("Kantora: %1, Pyramiden %2 %, Maßstab %3")
-        .arg(solidName(state.SelectedId))
+        .arg(OfferedSolidName(state.SelectedId))
         .arg(std::lround(state.BuildFactor * 100.0))
         .arg(QString::number(scale, 'g', QLocale::FloatingPointShortest));
 }

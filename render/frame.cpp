@@ -63,14 +63,15 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     canvas.setBrushColor(clWhite);
     m_ratio = request.ratio;
     m_origin = request.origin;
-    canvas.setPenWidth(PenWidth(m_ratio));
+    const int pen = PenWidth(m_ratio);
+    canvas.setPenWidth(pen);
     // The marker box relative to its vertex pixel, worked out once for the frame's thousand
     // markers: its top-left corner lies this far up and left of the pixel.
     const QRect box = MarkerBox(QPoint(0, 0), m_ratio);
     m_markerBox = QRect(-box.topLeft(), box.size());
     m_recorder = request.recorder;
     if (m_recorder)
-        m_recorder->begin(request.frame, request.background, PenWidth(m_ratio));
+        m_recorder->begin(request.frame, request.background, pen);
     m_mode = request.mode;
     // A number typed above the face count must not reach the drawing.
     m_n = std::min(request.faces, state.FaceCount);

@@ -167,15 +167,6 @@ Job jobOf(const QCommandLineParser &parser)
     return job;
 }
 
-QString solidName(int id)
-{
-    for (const OfferedSolid &solid : OfferedSolids) {
-        if (solid.id == id)
-            return QString::fromUtf8(solid.name);
-    }
-    return QString::number(id);
-}
-
 // Writes the job's file; an empty result is success, otherwise the message.
 QString run(const Job &job)
 {
@@ -196,9 +187,7 @@ QString run(const Job &job)
                         [&image](QIODevice &device) { return image.save(&device, "PNG"); });
     }
     case Output::Svg:
-        return SaveFile(
-            job.path, RenderSvg(state, picture,
-                                QStringLiteral("Kantora – %1").arg(solidName(job.scene.solidId))));
+        return SaveFile(job.path, RenderSvg(state, picture));
     case Output::Model:
         return ExportModel(state, job.path, *ModelFormatFromSuffix(job.path), job.scale);
     }

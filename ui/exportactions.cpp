@@ -1,5 +1,6 @@
 #include "ui/exportactions.h"
 
+#include "catalogue/offeredsolids.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/state.h"
@@ -19,7 +20,6 @@ struct ExportActions::Snapshot
     std::unique_ptr<PolyState> state;
     QImage frame;
     PictureRequest request;
-    QString solidName;
 };
 
 namespace {
@@ -85,17 +85,16 @@ ExportActions::Snapshot ExportActions::snapshot() const
     s.state = std::make_unique<PolyState>(*shown.state);
     s.frame = shown.frame->copy();
     s.request = shown.request;
-    s.solidName = shown.solidName;
     return s;
 }
 
-QString ExportActions::askPath(const QString &title, const QString &solidName,
-                               const QStringList &filters)
+QString ExportActions::askPath(const QString &title, int solidId, const QStringList &filters)
 {
     QString filter = filters.first();
     QString path = QFileDialog::getSaveFileName(
         m_window, title,
-        QDir(m_folder).filePath(fileBaseName(solidName) + QLatin1Char('.') + suffixOf(filter)),
+        QDir(m_folder).filePath(fileBaseName(OfferedSolidName(solidId)) + QLatin1Char('.') +
+                                suffixOf(filter)),
         filters.join(QStringLiteral(";;")), &filter);
     if (path.isEmpty())
         return path;
@@ -109,7 +108,7 @@ void ExportActions::savePicture()
 {
     const Snapshot shot = snapshot();
     const QString path =
-        askPath(QStringLiteral("Bild speichern"), shot.solidName, {PngFilter, SvgFilter});
+        askPath(QStringLiteral("Bild speichern"), shot.state->SelectedId, {PngFilter, SvgFilter});
     if (path.isEmpty())
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -118,8 +117,7 @@ void ExportActions::savePicture()
         report(
             SaveFile(path, [&picture](QIODevice &device) { return picture.save(&device, "PNG"); }));
     } else if (suffix == QLatin1String("svg")) {
-        report(SaveFile(path, RenderSvg(*shot.state, shot.request,
-                                        QStringLiteral("Kantora – %1").arg(shot.solidName))));
+        report(SaveFile(path, RenderSvg(*shot.state, shot.request)));
     } else {
         report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als .png "
                               "oder .svg gespeichert.")
@@ -135,7 +133,7 @@ void ExportActions::copyPicture()
 void ExportActions::exportModel()
 {
     const Snapshot shot = snapshot();
-    const QString path = askPath(QStringLiteral("Modell exportieren"), shot.solidName,
+    const QString path = askPath(QStringLiteral("Modell exportieren"), shot.state->SelectedId,
                                  {OffFilter, ObjFilter, StlFilter});
     if (path.isEmpty())
         return;

@@ -27,7 +27,6 @@ public:
         const PolyState *state;
         const QImage *frame;
         PictureRequest request;
-        QString solidName;
     };
 
     ExportActions(QWidget *window, std::function<Shown()> shown);
@@ -44,7 +43,7 @@ private:
     Snapshot snapshot() const;
     // Asks for a file name with these filters, the first chosen; the filter's suffix is added
     // to a name without one. Empty when the user cancels.
-    QString askPath(const QString &title, const QString &solidName, const QStringList &filters);
+    QString askPath(const QString &title, int solidId, const QStringList &filters);
     void savePicture();
     void copyPicture();
     void exportModel();

@@ -183,9 +183,8 @@ ExportActions::Shown TFpoly::shown() const
     request.area = ui.PB1->size();
     request.mode = drawingMode();
     request.faces = ui.Rx1->value();
-    request.ratio = m_frameRatio;
-    const QString entry = ui.LB1->entryText(ui.LB1->currentRow());
-    return {&m_state, &m_viewer.frame().image(), request, entry.section(QLatin1Char('\t'), 0, 0)};
+    request.ratio = ui.PB1->devicePixelRatioF();
+    return {&m_state, &m_viewer.frame().image(), request};
 }
 
 void TFpoly::paintRequested()
@@ -258,8 +257,8 @@ bool TFpoly::frameBounded() const
     const double ratio = ui.PB1->devicePixelRatioF();
     const double width = ui.Panel6->width() * ratio;
     const double height = ui.Panel6->height() * ratio;
-    return screen() &&
-           (width * height > double(MaxFramePixels) || width > MaxFrameSide || height > MaxFrameSide);
+    return screen() && (width * height > double(MaxFramePixels) || width > MaxFrameSide ||
+                        height > MaxFrameSide);
 }
 
 FrameRequest TFpoly::frameRequest() const
@@ -289,7 +288,6 @@ void TFpoly::drawAndShow()
 {
     const FrameRequest request = frameRequest();
     const FrameBitmap &frame = m_viewer.compose(request);
-    m_frameRatio = request.ratio;
     m_frameOrigin = request.origin;
     ui.PB1->present(frame.image(), frame.canvas().drawnSinceClearing(), request.origin,
                     request.ratio);

@@ -90,8 +90,6 @@ private:
     HandlerObserver *const m_observer;
     FramePacer m_pacer{[this] { drawAndShow(); }};
     ExportActions *const m_exports;
-    // Device pixels per pixel of the frame last drawn.
-    double m_frameRatio = 1.0;
     QPoint m_frameOrigin;
     bool m_menuClick = false;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would

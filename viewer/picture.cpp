@@ -1,5 +1,6 @@
 #include "viewer/picture.h"
 
+#include "catalogue/offeredsolids.h"
 #include "render/framebitmap.h"
 #include "render/svgframe.h"
 
@@ -45,7 +46,7 @@ QImage RenderPicture(const PolyState &state, const PictureRequest &request)
     return picture;
 }
 
-QByteArray RenderSvg(const PolyState &state, const PictureRequest &request, const QString &title)
+QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
 {
     FrameBitmap bitmap;
     FrameComposer composer;
@@ -54,7 +55,8 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request, cons
     frame.background = clWhite;
     frame.recorder = &svg;
     composer.compose(bitmap, state, frame);
-    return svg.document(title, !request.transparent);
+    return svg.document(QStringLiteral("Kantora – %1").arg(OfferedSolidName(state.SelectedId)),
+                        !request.transparent);
 }
 
 QImage FramePicture(const QImage &frame)

@@ -22,8 +22,8 @@ struct PictureRequest
 // the caller's frame is touched).
 QImage RenderPicture(const PolyState &state, const PictureRequest &request);
 
-// The same drawing as an SVG document.
-QByteArray RenderSvg(const PolyState &state, const PictureRequest &request, const QString &title);
+// The same drawing as an SVG document, titled with the solid's name.
+QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 
 // A frame as the window shows it, as the 32-bit picture a saved PNG holds.
 QImage FramePicture(const QImage &frame);
