@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,40 @@ QRect MarkerBox(QPoint at, double ratio)
     const int side = std::max(1, int(std::lround(9 * ratio)));
     const int offset = pen / 2 - int(std::floor((pen - side) / 2.0));
     return QRect(at.x() - offset, at.y() - offset, side, side);
+}
+
+QRect FrameBounds(const PolyState &state, const FrameRequest &request)
+{
+    // The faces and vertices the drawing visits, with the centre zeichnenx takes.
+    const bool edges = request.mode == DrawingMode::EdgeModel;
+    int n = std::min(request.faces, state.FaceCount);
+    if (!edges)
+        n = std::min(n, PaintCapacity);
+    const int centerX = request.area.width() / 2;
+    const int centerY = request.area.height() / 2;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+        const FaceText &face = state.Faces[i];
+        const int length = edges ? face.size() : std::min(face.size(), FaceTextMaxLength);
+        for (int k = 0; k < length; ++k) {
+            const QPoint p =
+                VertexPixel(state.Vertices[face.vertex(k)], centerX, centerY, request.ratio) -
+                request.origin;
+            left = std::min(left, p.x());
+            top = std::min(top, p.y());
+            right = std::max(right, p.x());
+            bottom = std::max(bottom, p.y());
+        }
+    }
+    if (left > right)
+        return QRect();
+    // Pens and markers reach at most their own size beyond the points.
+    int reach = PenWidth(request.ratio);
+    if (state.ShowPoints)
+        reach = std::max(reach, MarkerBox(QPoint(0, 0), request.ratio).width());
+    ++reach;
+    const QRect box(QPoint(left - reach, top - reach), QPoint(right + reach, bottom + reach));
+    return box & QRect(QPoint(0, 0), request.frame);
 }
 
 FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,

@@ -47,6 +47,11 @@ struct FrameRequest
     QPoint origin = QPoint();
 };
 
+// The pixels of the frame that drawing this request can change, besides clearing what the last
+// frame drew: at least what the canvas reports as drawn afterwards. Cheap next to drawing, so
+// that a window can tell the screen beforehand what will change.
+QRect FrameBounds(const PolyState &state, const FrameRequest &request);
+
 // What drawing a frame worked out on the way, handed back for the state's CenterX, CenterY and
 // CurrentColor.
 struct FrameResult

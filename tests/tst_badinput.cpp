@@ -385,7 +385,7 @@ void TestBadInput::drawingAreaSize()
     QVERIFY(modelFinite(w->state()));
     if (area.width() > 700) {
         // The solid is whole and centred.
-        const QImage &frame = shownFrame(*w);
+        const QImage frame = shownFrame(*w);
         const QRect drawn = drawnBounds(frame);
         QVERIFY(whiteBorder(frame));
         QVERIFY(std::abs(drawn.center().x() - area.width() / 2) < 40);

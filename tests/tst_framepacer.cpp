@@ -99,7 +99,8 @@ void TestFramePacer::windowShowsLastChangeWithinARefresh()
     FrameComposer().compose(bitmap, w->state(),
                             {w->c().Panel6->size(), w->c().PB1->size(), DrawingMode::ColouredFaces,
                              w->c().Rx1->value()});
-    QCOMPARE(w->viewer().frame().image(), bitmap.image());
+    QCOMPARE(shownFrame(*w), bitmap.image());
+    QVERIFY(w->c().PB1->drawsOnScreen());
     QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32), bitmap.image());
 }
 

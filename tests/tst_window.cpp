@@ -56,6 +56,7 @@ private slots:
     void coloredFirstFace();
     void frameShowsAtOnceWithoutRebuild();
     void screenMatchesFrameAfterPartialCopies();
+    void framesAreDrawnStraightIntoTheScreen();
     void focusAndActivationDoNotRebuild();
     void errorBoxOnMissingResource();
     void exposeRebuildsOnlyForTheDrawingArea_data();
@@ -281,7 +282,7 @@ void TestWindow::framePixels()
     QVERIFY(w);
     for (QRadioButton *mode : {w->c().R5, w->c().R2, w->c().R4}) {
         QTest::mouseClick(mode, Qt::LeftButton);
-        const QImage &frame = shownFrame(*w);
+        const QImage frame = shownFrame(*w);
         for (int x = 0; x < frame.width(); ++x) {
             QCOMPARE(frame.pixel(x, 0), white());
             QCOMPARE(frame.pixel(x, frame.height() - 1), white());
@@ -309,7 +310,7 @@ void TestWindow::framePixels()
     }
     // Setting the face count to 0 gives an all-white frame.
     typeInto(w->c().Rx1, "0");
-    const QImage &frame = shownFrame(*w);
+    const QImage frame = shownFrame(*w);
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
             QCOMPARE(frame.pixel(x, y), white());
@@ -321,7 +322,7 @@ void TestWindow::edgeModelOfOneFace()
     QVERIFY(w);
     QTest::mouseClick(w->c().R5, Qt::LeftButton);
     typeInto(w->c().Rx1, "1");
-    const QImage &frame = shownFrame(*w);
+    QImage frame = shownFrame(*w);
     const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
@@ -352,7 +353,7 @@ void TestWindow::markerDisc()
     typeInto(w->c().Rx1, "1");
     QTest::mouseClick(w->c().CB2, Qt::LeftButton);
     QVERIFY(w->state().ShowPoints);
-    const QImage &frame = shownFrame(*w);
+    QImage frame = shownFrame(*w);
     // The first vertex's marker is drawn last, on top of both its edges.
     const QPoint p = pixelOf(*w, w->state().Faces[0].vertex(0));
     const QRgb yellow = toRgb32(clYellow), black = toRgb32(clBlack);
@@ -372,7 +373,7 @@ void TestWindow::coloredFirstFace()
     auto w = shownWindow();
     QVERIFY(w);
     typeInto(w->c().Rx1, "1");
-    const QImage &frame = shownFrame(*w);
+    QImage frame = shownFrame(*w);
     const FaceText &face = w->state().Faces[0];
     const QPoint a = pixelOf(*w, face.vertex(0)), b = pixelOf(*w, face.vertex(1)),
                  c = pixelOf(*w, face.vertex(2));
@@ -381,10 +382,10 @@ void TestWindow::coloredFirstFace()
     // With markers on, the face keeps its colour, and the next fill is not yellow.
     QTest::mouseClick(w->c().CB2, Qt::LeftButton);
     typeInto(w->c().Rx1, "2");
-    shownFrame(*w);
+    frame = shownFrame(*w);
     QVERIFY(frame.pixel(centroid) != toRgb32(clYellow));
     QTest::mouseClick(w->c().R2, Qt::LeftButton);
-    shownFrame(*w);
+    frame = shownFrame(*w);
     int coloured = 0;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
@@ -427,6 +428,31 @@ void TestWindow::screenMatchesFrameAfterPartialCopies()
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen, frame);
+}
+
+void TestWindow::framesAreDrawnStraightIntoTheScreen()
+{
+    auto w = shownWindow();
+    QVERIFY(w);
+    const auto expected = [&w] {
+        FrameBitmap bitmap;
+        FrameComposer().compose(
+            bitmap, w->state(),
+            {w->c().Panel6->size(), w->c().PB1->size(), w->drawingMode(), w->c().Rx1->value()});
+        return bitmap.image();
+    };
+    w->Timer1Timer(w->c().Timer1);
+    QCOMPARE(shownFrame(*w), expected());
+    QVERIFY(w->c().PB1->drawsOnScreen());
+    // Painted elsewhere, the box draws with the frame's own pixels; the screen's memory then
+    // no longer follows the frame, and the next frame there draws everything anew.
+    QTest::mouseClick(w->c().CB2, Qt::LeftButton);
+    QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32), expected());
+    QVERIFY(!w->c().PB1->drawsOnScreen());
+    QTest::mouseClick(w->c().S3, Qt::LeftButton);
+    w->Timer1Timer(w->c().Timer1);
+    QCOMPARE(shownFrame(*w), expected());
+    QVERIFY(w->c().PB1->drawsOnScreen());
 }
 
 void TestWindow::focusAndActivationDoNotRebuild()
@@ -521,7 +547,7 @@ void TestWindow::hugeAreaDrawsOnlyWhatAScreenShows()
     w->resize(20002 + 200, 20002);
     w->move(screen.center() - QPoint(200 + 10001, 10001));
     QTest::qWait(50);
-    const QImage &frame = shownFrame(*w);
+    const QImage frame = shownFrame(*w);
     QVERIFY(qint64(frame.width()) * frame.height() <= MaxFramePixels);
     QVERIFY(frame.width() <= screen.width() && frame.height() <= screen.height());
     QCOMPARE(w->state().CenterX, 10001);

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -101,14 +103,22 @@ inline bool modelFinite(const PolyState &state)
 }
 
 // The frame on screen, once the frame that waits for the next screen refresh (after changes
-// that came faster than the screen shows them) is drawn.
-inline const QImage &shownFrame(const TFpoly &window)
+// that came faster than the screen shows them) is drawn: read back from the window's memory,
+// where the frame is drawn.
+inline QImage shownFrame(const TFpoly &window)
 {
     QElapsedTimer waited;
     waited.start();
     while (window.framePending() && waited.elapsed() < 5000)
         QTest::qWait(1);
-    return window.viewer().frame().image();
+    const QRect frame = window.controls().PB1->frameRect();
+    if (frame.isEmpty())
+        return QImage();
+    const QPoint at = window.controls().PB1->mapTo(&window, QPoint(0, 0)) + frame.topLeft();
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), frame.width(), frame.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The real main window, shown and painted once.

@@ -83,7 +83,7 @@ ExportActions::Snapshot ExportActions::snapshot() const
     const Shown shown = m_shown();
     Snapshot s;
     s.state = std::make_unique<PolyState>(*shown.state);
-    s.frame = shown.frame->copy();
+    s.frame = shown.frame;
     s.request = shown.request;
     return s;
 }
@@ -127,7 +127,7 @@ void ExportActions::savePicture()
 
 void ExportActions::copyPicture()
 {
-    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame->copy()));
+    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame));
 }
 
 void ExportActions::exportModel()

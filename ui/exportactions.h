@@ -25,7 +25,7 @@ public:
     struct Shown
     {
         const PolyState *state;
-        const QImage *frame;
+        QImage frame;
         PictureRequest request;
     };
 

@@ -28,6 +28,7 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
       m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
 {
+    ui.PB1->setFrameSource(this);
     attachHandlers();
     handle("FormCreate", [this] { FormCreate(); });
 }
@@ -172,7 +173,9 @@ void TFpoly::moveEvent(QMoveEvent *event)
     // A frame bounded to the screens must follow the window to what comes into view.
     if (frameBounded()) {
         const FrameRequest request = frameRequest();
-        if (request.origin != m_frameOrigin || request.frame != m_viewer.frame().image().size())
+        const FrameBitmap &frame = m_viewer.frame();
+        if (request.origin != m_frameOrigin ||
+            request.frame != QSize(frame.width(), frame.height()))
             m_pacer.request();
     }
 }
@@ -184,7 +187,9 @@ ExportActions::Shown TFpoly::shown() const
     request.mode = drawingMode();
     request.faces = ui.Rx1->value();
     request.ratio = ui.PB1->devicePixelRatioF();
-    return {&m_state, &m_viewer.frame().image(), request};
+    // Drawn again rather than read off the screen: the screen's memory is Qt's, and these are
+    // the same pixels.
+    return {&m_state, RenderFrame(m_state, frameRequest()), request};
 }
 
 void TFpoly::paintRequested()
@@ -287,12 +292,19 @@ FrameRequest TFpoly::frameRequest() const
 void TFpoly::drawAndShow()
 {
     const FrameRequest request = frameRequest();
-    const FrameBitmap &frame = m_viewer.compose(request);
-    m_frameOrigin = request.origin;
-    ui.PB1->present(frame.image(), frame.canvas().drawnSinceClearing(), request.origin,
-                    request.ratio);
+    ui.PB1->present(request, m_viewer.frameBounds(request));
     if (m_observer)
         m_observer->frameShown();
+}
+
+bool TFpoly::composeFrame(const FrameRequest &request, QImage *screen, const QRect &where,
+                          bool kept)
+{
+    m_frameOrigin = request.origin;
+    if (screen && m_viewer.composeInto(*screen, where, kept, request))
+        return true;
+    m_viewer.compose(request);
+    return false;
 }
 
 void TFpoly::B2C(QObject *)

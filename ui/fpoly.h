@@ -6,6 +6,7 @@
 #include "ui/exportactions.h"
 #include "ui/fpolycontrols.h"
 #include "ui/framepacer.h"
+#include "ui/paintbox.h"
 #include "viewer/viewer.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ constexpr int MaxFrameSide = 16384;
 // Rx2, Timer1Timer a tick, S8C/S9C/S1C the zoom speed buttons S2/S3/S1, B2C and D3C the rotation
 // and deformation buttons, T3C the three angle fields. B1C is the rebuild (the paint box's paint
 // handler); zeichnen draws ("zeichnen" is German for draw, "drehen" for rotate).
-class TFpoly : public QWidget, private RebuildHost
+class TFpoly : public QWidget, private RebuildHost, private FrameSource
 {
     Q_OBJECT
 
@@ -61,8 +62,9 @@ public:
     void Timer2Timer(QObject *sender);
 
     DrawingMode drawingMode() const;
-    // A frame was asked for and waits for the next screen refresh.
-    bool framePending() const { return m_pacer.isPending(); }
+    // A frame was asked for and is not on screen yet: it waits for the next screen refresh, or
+    // for the window to be shown.
+    bool framePending() const { return m_pacer.isPending() || ui.PB1->framePending(); }
 
 protected:
     PolyState &modelState() { return m_state; }
@@ -75,10 +77,14 @@ private:
     int pyramidPercent() const override;
     void publishFaceCount(int count) override;
     void drawFrame() override;
+    // FrameSource
+    FrameRequest frameRequest() const override;
+    bool composeFrame(const FrameRequest &request, QImage *screen, const QRect &where,
+                      bool kept) override;
+    const FrameBitmap &composedFrame() const override { return m_viewer.frame(); }
 
     void attachHandlers();
     bool frameBounded() const;
-    FrameRequest frameRequest() const;
     void drawAndShow();
     ExportActions::Shown shown() const;
     void paintRequested();

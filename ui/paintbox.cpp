@@ -1,8 +1,13 @@
 #include "ui/paintbox.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <cmath>
 
 PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
 {
@@ -10,24 +15,51 @@ PaintBox::PaintBox(QWidget *parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void PaintBox::present(const QImage &frame, const QRect &drawn, QPoint origin, double ratio)
+void PaintBox::setFrameSource(FrameSource *source)
 {
-    // A frame of another size or place, or a first one, replaces everything shown.
-    const bool whole = !m_frame || m_frame != &frame || m_shownSize != frame.size() ||
-                       m_origin != origin || m_ratio != ratio;
-    const QRect changed = drawn.united(m_lastDrawn);
-    m_frame = &frame;
-    m_shownSize = frame.size();
-    m_lastDrawn = drawn;
-    m_origin = origin;
-    m_ratio = ratio;
-    // Inside a paint event the frame is drawn when the handler returns; otherwise paint now.
-    if (m_inPaint || !isVisible())
+    m_source = source;
+    m_shown = false;
+    m_onScreen = false;
+}
+
+void PaintBox::present(const FrameRequest &request, const QRect &bounds)
+{
+    if (!m_source)
         return;
-    if (whole)
+    m_composePending = true;
+    // Inside a paint event the frame is drawn when the handler returns; otherwise paint now.
+    if (m_inPaint)
+        return;
+    if (request.frame.isEmpty()) {
+        // No pixels to paint, but the model still takes what drawing works out.
+        drawFrame(nullptr, QPoint());
+        update();
+        return;
+    }
+    if (!isVisible())
+        return;
+    const QRect changed = bounds.united(m_lastDrawn);
+    if (!m_shown || !sameGeometry(request))
         repaint();
-    else if (!changed.isEmpty())
+    else if (changed.isEmpty())
+        // Nothing on screen changes, but the model keeps what drawing works out: one pixel's
+        // paint still draws the frame.
+        repaint(0, 0, 1, 1);
+    else
         repaint(toLogical(changed));
+}
+
+void PaintBox::forgetFrame()
+{
+    m_source = nullptr;
+    m_composePending = false;
+    m_shown = false;
+    m_onScreen = false;
+}
+
+bool PaintBox::sameGeometry(const FrameRequest &request) const
+{
+    return request.frame == m_shownSize && request.origin == m_origin && request.ratio == m_ratio;
 }
 
 QRect PaintBox::toLogical(const QRect &framePixels) const
@@ -44,6 +76,56 @@ void PaintBox::requestRebuild()
     update();
 }
 
+QImage *PaintBox::screenPixels(QPainter &painter, QPoint *at) const
+{
+    // Only the window's backing store: grabbing or rendering the box elsewhere gets a copy and
+    // Qt's clipping.
+    QBackingStore *store = backingStore();
+    const QPaintEngine *engine = painter.paintEngine();
+    // A translucent window's store is cleared where it is painted, and its alpha counts.
+    const QWindow *surface = window()->windowHandle();
+    if (!surface || surface->format().hasAlpha() || !store || !engine || !engine->paintDevice() ||
+        engine->paintDevice() != store->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    // One frame pixel to one device pixel, the box's corner on a whole device pixel.
+    const qreal ratio = devicePixelRatioF();
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio ||
+        toDevice.m22() != ratio || image->devicePixelRatio() != ratio ||
+        toDevice.dx() != std::floor(toDevice.dx()) || toDevice.dy() != std::floor(toDevice.dy()))
+        return nullptr;
+    *at = QPoint(int(toDevice.dx()), int(toDevice.dy()));
+    return image;
+}
+
+QRect PaintBox::drawFrame(QImage *screen, QPoint at)
+{
+    const FrameRequest request = m_source->frameRequest();
+    const QRect where(at + request.origin, request.frame);
+    ScreenPlace place;
+    if (screen)
+        place = {screen->constBits(), screen->bytesPerLine(), where, window()->size(),
+                 request.ratio};
+    const bool kept = screen && m_shown && m_onScreen && place == m_place;
+    const bool onScreen = m_source->composeFrame(request, screen, where, kept);
+    // Whether the screen showed the last frame in the same place, so that only what the two
+    // frames drew can differ.
+    const bool continued = m_shown && sameGeometry(request) && (onScreen ? kept : !m_onScreen);
+    const QRect drawn = m_source->composedFrame().canvas().drawnSinceClearing();
+    const QRect changed = drawn.united(m_lastDrawn);
+    m_composePending = false;
+    m_shown = true;
+    m_onScreen = onScreen;
+    m_place = onScreen ? place : ScreenPlace();
+    m_shownSize = request.frame;
+    m_origin = request.origin;
+    m_ratio = request.ratio;
+    m_lastDrawn = drawn;
+    return continued ? toLogical(changed) : rect();
+}
+
 void PaintBox::paintEvent(QPaintEvent *event)
 {
     if (m_rebuildPending && !m_inPaint) {
@@ -54,24 +136,45 @@ void PaintBox::paintEvent(QPaintEvent *event)
         m_inPaint = false;
     }
     QPainter painter(this);
+    QPoint at;
+    QImage *screen = screenPixels(painter, &at);
+    if (m_source) {
+        bool draw = m_composePending || !m_shown;
+        // A paint of Qt's own finds the last frame where it was drawn, unless the window's
+        // memory has changed since.
+        if (!draw && m_onScreen) {
+            const QRect where(at + m_origin, m_shownSize);
+            draw = !screen || ScreenPlace{screen->constBits(), screen->bytesPerLine(), where,
+                                          window()->size(), m_ratio} != m_place;
+        }
+        if (draw) {
+            const QRegion missed = QRegion(drawFrame(screen, at)).subtracted(event->region());
+            // Drawn beyond what this paint shows: the rest reaches the screen right after.
+            if (!missed.isEmpty())
+                update(missed);
+        }
+    }
+    const QImage *frame = nullptr;
+    if (m_source && m_shown && !m_onScreen && !m_source->composedFrame().image().isNull())
+        frame = &m_source->composedFrame().image();
     const QRect area = event->rect();
-    QRect covered;
-    if (m_frame && !m_frame->isNull()) {
-        covered = toLogical(m_frame->rect());
+    if (frame) {
         if (m_ratio == 1.0) {
-            const QRect source = area.translated(-m_origin) & m_frame->rect();
-            painter.drawImage(source.topLeft() + m_origin, *m_frame, source);
+            const QRect source = area.translated(-m_origin) & frame->rect();
+            painter.drawImage(source.topLeft() + m_origin, *frame, source);
         } else {
             // Device pixels one to one: the frame was drawn at the screen's resolution.
             const QRectF wanted(QPointF(area.topLeft()) * m_ratio - QPointF(m_origin),
                                 QSizeF(area.size()) * m_ratio);
-            const QRectF source = wanted & QRectF(m_frame->rect());
+            const QRectF source = wanted & QRectF(frame->rect());
             const QRectF target((source.topLeft() + QPointF(m_origin)) / m_ratio,
                                 source.size() / m_ratio);
-            painter.drawImage(target, *m_frame, source);
+            painter.drawImage(target, *frame, source);
         }
     }
     // Whatever the frame does not cover stays the drawing area's white.
+    const QRect covered =
+        (m_source && m_shown) ? toLogical(QRect(QPoint(0, 0), m_shownSize)) : QRect();
     if (!covered.contains(rect())) {
         const QRegion rest = QRegion(rect()).subtracted(covered);
         for (const QRect &r : rest)

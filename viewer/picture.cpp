@@ -46,6 +46,14 @@ QImage RenderPicture(const PolyState &state, const PictureRequest &request)
     return picture;
 }
 
+QImage RenderFrame(const PolyState &state, const FrameRequest &request)
+{
+    FrameBitmap bitmap;
+    FrameComposer composer;
+    composer.compose(bitmap, state, request);
+    return bitmap.image();
+}
+
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
 {
     FrameBitmap bitmap;

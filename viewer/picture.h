@@ -22,6 +22,9 @@ struct PictureRequest
 // the caller's frame is touched).
 QImage RenderPicture(const PolyState &state, const PictureRequest &request);
 
+// The frame a window shows for this request, drawn with a bitmap of its own.
+QImage RenderFrame(const PolyState &state, const FrameRequest &request);
+
 // The same drawing as an SVG document, titled with the solid's name.
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 

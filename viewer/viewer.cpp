@@ -5,6 +5,8 @@
 #include "model/rebuild.h"
 #include "model/transforms.h"
 
+#include <QScopeGuard>
+
 Viewer::Viewer(const ResourceTable &resources)
     : m_resources(resources), m_state(std::make_unique<PolyState>())
 {
@@ -62,4 +64,19 @@ const FrameBitmap &Viewer::compose(const FrameRequest &request)
     m_state->CenterY = result.centerY;
     m_state->CurrentColor = result.currentColor;
     return m_frame;
+}
+
+bool Viewer::composeInto(QImage &target, const QRect &where, bool kept, const FrameRequest &request)
+{
+    if (where.size() != request.frame || !m_frame.lend(target, where, kept))
+        return false;
+    // The loan never outlives this call, whatever happens while drawing.
+    const auto loan = qScopeGuard([this] { m_frame.endLoan(); });
+    compose(request);
+    return true;
+}
+
+QRect Viewer::frameBounds(const FrameRequest &request) const
+{
+    return FrameBounds(*m_state, request);
 }

@@ -50,6 +50,13 @@ public:
     // Draws one frame of the current model; CenterX, CenterY and CurrentColor take what the
     // drawing worked out.
     const FrameBitmap &compose(const FrameRequest &request);
+    // The same frame drawn straight into the rectangle where of target, memory someone else owns
+    // (a window's screen memory), which saves copying it there; see FrameBitmap::lend for kept.
+    // The frame keeps no hold on target afterwards. False, with nothing drawn, when target does
+    // not qualify or where is not the request's size.
+    bool composeInto(QImage &target, const QRect &where, bool kept, const FrameRequest &request);
+    // What a frame for this request can change beyond clearing the last one (FrameBounds).
+    QRect frameBounds(const FrameRequest &request) const;
     const FrameBitmap &frame() const { return m_frame; }
 
 private:

@@ -1,0 +1,219 @@
+#include "render/frame.h"
+#include "viewer/scene.h"
+#include "viewer/viewer.h"
+
+#include <QPainter>
+#include <QTest>
+#include <algorithm>
+
+// The frame's bounds given beforehand, and frames drawn straight into pixels someone else owns.
+class TestFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boundsHoldWhatIsDrawn_data();
+    void boundsHoldWhatIsDrawn();
+    void lentPixelsGetTheOwnFrame_data();
+    void lentPixelsGetTheOwnFrame();
+    void unfitTargetsAreLeftAlone_data();
+    void unfitTargetsAreLeftAlone();
+
+private:
+    Viewer m_viewer;
+};
+
+namespace {
+
+FrameRequest requestFor(const SceneSettings &scene, int faces, double ratio, QRect frame)
+{
+    FrameRequest request;
+    request.area = scene.area;
+    request.mode = scene.mode;
+    request.faces = faces;
+    request.ratio = ratio;
+    if (frame.isNull())
+        frame = QRect(0, 0, int(std::lround(scene.area.width() * ratio)),
+                      int(std::lround(scene.area.height() * ratio)));
+    request.frame = frame.size();
+    request.origin = frame.topLeft();
+    return request;
+}
+
+constexpr QRgb Sentinel = 0xFF123456;
+
+} // namespace
+
+void TestFrame::initTestCase()
+{
+    m_viewer.loadCatalogue();
+}
+
+void TestFrame::boundsHoldWhatIsDrawn_data()
+{
+    QTest::addColumn<int>("solid");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("markers");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("faces");
+    QTest::addColumn<int>("zoomSteps");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QRect>("frame");
+    const int coloured = int(DrawingMode::ColouredFaces), hidden = int(DrawingMode::HiddenEdges),
+              edges = int(DrawingMode::EdgeModel);
+    QTest::newRow("start-up") << 4006 << coloured << false << 1.0 << -1 << 0 << 50 << QRect();
+    QTest::newRow("markers") << 4008 << coloured << true << 1.0 << -1 << 0 << 50 << QRect();
+    QTest::newRow("hidden markers") << 4008 << hidden << true << 1.0 << -1 << 0 << 120 << QRect();
+    QTest::newRow("edges markers") << 1 << edges << true << 1.0 << -1 << 0 << -50 << QRect();
+    QTest::newRow("first face") << 4006 << coloured << true << 1.0 << 1 << 0 << 50 << QRect();
+    QTest::newRow("some edges") << 5 << edges << false << 1.0 << 7 << 0 << 200 << QRect();
+    QTest::newRow("ratio 2") << 4008 << coloured << true << 2.0 << -1 << 0 << 50 << QRect();
+    QTest::newRow("ratio 1.5 edges") << 4019 << edges << true << 1.5 << -1 << 0 << 80 << QRect();
+    QTest::newRow("beyond the frame")
+        << 4006 << coloured << true << 1.0 << -1 << 18 << 50 << QRect();
+    QTest::newRow("far beyond, edges") << 3 << edges << true << 1.0 << -1 << 40 << 200 << QRect();
+    QTest::newRow("part of the area")
+        << 4008 << coloured << true << 1.0 << -1 << 3 << 50 << QRect(200, 250, 300, 200);
+    QTest::newRow("part, ratio 2")
+        << 4006 << hidden << true << 2.0 << -1 << 0 << 50 << QRect(513, 0, 600, 1380);
+}
+
+void TestFrame::boundsHoldWhatIsDrawn()
+{
+    QFETCH(int, solid);
+    QFETCH(int, mode);
+    QFETCH(bool, markers);
+    QFETCH(double, ratio);
+    QFETCH(int, faces);
+    QFETCH(int, zoomSteps);
+    QFETCH(int, percent);
+    QFETCH(QRect, frame);
+    // Poses around the sphere, so that the outermost vertex is a different one each time.
+    for (int pose = 0; pose < 12; ++pose) {
+        SceneSettings scene;
+        scene.solidId = solid;
+        scene.mode = DrawingMode(mode);
+        scene.markers = markers;
+        scene.faces = faces;
+        scene.zoomSteps = zoomSteps;
+        scene.pyramidPercent = percent;
+        scene.turnXY = pose * 31.0;
+        scene.turnYZ = pose * 17.5;
+        scene.turnXZ = pose * 7.25;
+        const int drawnFaces = SetUpScene(m_viewer, scene);
+        const FrameRequest request = requestFor(scene, drawnFaces, ratio, frame);
+        const QRect bounds = m_viewer.frameBounds(request);
+        const QRect drawn = m_viewer.compose(request).canvas().drawnSinceClearing();
+        QVERIFY2(bounds.contains(drawn) || drawn.isEmpty(),
+                 qPrintable(QStringLiteral("pose %1").arg(pose)));
+        // Not merely the whole frame: no more than the pen's and markers' reach around it.
+        if (!drawn.isEmpty()) {
+            const int reach = std::max(PenWidth(ratio), MarkerBox(QPoint(), ratio).width()) + 1;
+            QVERIFY(drawn.adjusted(-reach, -reach, reach, reach).contains(bounds));
+        }
+    }
+}
+
+void TestFrame::lentPixelsGetTheOwnFrame_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("RGB32") << int(QImage::Format_RGB32) << 1.0;
+    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied) << 1.0;
+    QTest::newRow("premultiplied, ratio 2") << int(QImage::Format_ARGB32_Premultiplied) << 2.0;
+}
+
+void TestFrame::lentPixelsGetTheOwnFrame()
+{
+    QFETCH(int, format);
+    QFETCH(double, ratio);
+    // The window's memory: larger than the frame, which lies inside it off the corner.
+    SceneSettings scene;
+    scene.solidId = 4008;
+    scene.markers = true;
+    const QSize frame(int(std::lround(scene.area.width() * ratio)),
+                      int(std::lround(scene.area.height() * ratio)));
+    QImage screen(frame + QSize(233, 41), QImage::Format(format));
+    screen.fill(Sentinel);
+    const QRect where(QPoint(201, 17), frame);
+    // Two cores with the same history, one drawing into lent pixels, one into its own.
+    Viewer lent, own;
+    lent.loadCatalogue();
+    own.loadCatalogue();
+    const int faces = SetUpScene(lent, scene);
+    SetUpScene(own, scene);
+    // Turns, zooms, views and markers changing from frame to frame: each lent frame goes on
+    // from what the last one left in the screen's memory.
+    bool kept = false;
+    for (int step = 0; step < 16; ++step) {
+        FrameRequest request = requestFor(scene, faces, ratio, QRect());
+        request.mode = DrawingMode(step % 3);
+        lent.state().ShowPoints = own.state().ShowPoints = step % 4 != 1;
+        QVERIFY(lent.composeInto(screen, where, kept, request));
+        QVERIFY(lent.frame().image().isNull());
+        const QImage expected = own.compose(request).image();
+        QCOMPARE(screen.copy(where).convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(lent.state().CenterX, own.state().CenterX);
+        QCOMPARE(lent.state().CurrentColor, own.state().CurrentColor);
+        kept = true;
+        const double turn = 3.0 + step;
+        lent.rotate(turn, turn / 2, 1.0);
+        own.rotate(turn, turn / 2, 1.0);
+        if (step == 5 || step == 11) {
+            lent.zoomIn();
+            own.zoomIn();
+        }
+        if (step == 8) {
+            // Something else painted there: without the promise the frame draws it all anew.
+            QPainter(&screen).fillRect(where, Qt::magenta);
+            kept = false;
+        }
+    }
+    // Nothing outside the rectangle was touched.
+    QImage outside = screen;
+    QPainter(&outside).fillRect(where, QColor::fromRgba(Sentinel));
+    for (int y = 0; y < outside.height(); ++y)
+        for (int x = 0; x < outside.width(); ++x)
+            QCOMPARE(outside.pixel(x, y), Sentinel);
+    // The frame's own pixels come back after the loan.
+    const FrameRequest request = requestFor(scene, faces, ratio, QRect());
+    QCOMPARE(lent.compose(request).image(), own.compose(request).image());
+}
+
+void TestFrame::unfitTargetsAreLeftAlone_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QRect>("where");
+    QTest::addColumn<bool>("shared");
+    const QRect fits(QPoint(10, 10), QSize(694, 690));
+    QTest::newRow("24-bit") << int(QImage::Format_RGB888) << fits << false;
+    QTest::newRow("16-bit") << int(QImage::Format_RGB16) << fits << false;
+    QTest::newRow("straight alpha") << int(QImage::Format_ARGB32) << fits << false;
+    QTest::newRow("shared") << int(QImage::Format_RGB32) << fits << true;
+    QTest::newRow("past the right") << int(QImage::Format_RGB32) << fits.translated(20, 0) << false;
+    QTest::newRow("above the top") << int(QImage::Format_RGB32) << fits.translated(0, -11) << false;
+    QTest::newRow("other size") << int(QImage::Format_RGB32) << fits.adjusted(0, 0, -1, 0) << false;
+}
+
+void TestFrame::unfitTargetsAreLeftAlone()
+{
+    QFETCH(int, format);
+    QFETCH(QRect, where);
+    QFETCH(bool, shared);
+    SceneSettings scene;
+    const int faces = SetUpScene(m_viewer, scene);
+    const FrameRequest request = requestFor(scene, faces, 1.0, QRect());
+    QImage screen(QSize(714, 710), QImage::Format(format));
+    screen.fill(Sentinel);
+    const QImage before = screen.copy();
+    const QImage holder = shared ? screen : QImage();
+    QVERIFY(!m_viewer.composeInto(screen, where, true, request));
+    QCOMPARE(screen, before);
+    // The frame still draws into pixels of its own.
+    QCOMPARE(m_viewer.compose(request).image().size(), request.frame);
+    QVERIFY(m_viewer.compose(request).canvas().drawnSinceClearing().isValid());
+}
+
+QTEST_GUILESS_MAIN(TestFrame)
+#include "tst_frame.moc"
