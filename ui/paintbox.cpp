@@ -100,14 +100,19 @@ QImage *PaintBox::screenPixels(QPainter &painter, QPoint *at) const
     return image;
 }
 
+PaintBox::ScreenPlace PaintBox::placeOn(const QImage *screen, const QRect &where,
+                                        double ratio) const
+{
+    if (!screen)
+        return ScreenPlace();
+    return {screen->constBits(), screen->bytesPerLine(), where, window()->size(), ratio};
+}
+
 QRect PaintBox::drawFrame(QImage *screen, QPoint at)
 {
     const FrameRequest request = m_source->frameRequest();
     const QRect where(at + request.origin, request.frame);
-    ScreenPlace place;
-    if (screen)
-        place = {screen->constBits(), screen->bytesPerLine(), where, window()->size(),
-                 request.ratio};
+    const ScreenPlace place = placeOn(screen, where, request.ratio);
     const bool kept = screen && m_shown && m_onScreen && place == m_place;
     const bool onScreen = m_source->composeFrame(request, screen, where, kept);
     // Whether the screen showed the last frame in the same place, so that only what the two
@@ -142,11 +147,9 @@ void PaintBox::paintEvent(QPaintEvent *event)
         bool draw = m_composePending || !m_shown;
         // A paint of Qt's own finds the last frame where it was drawn, unless the window's
         // memory has changed since.
-        if (!draw && m_onScreen) {
-            const QRect where(at + m_origin, m_shownSize);
-            draw = !screen || ScreenPlace{screen->constBits(), screen->bytesPerLine(), where,
-                                          window()->size(), m_ratio} != m_place;
-        }
+        if (!draw && m_onScreen)
+            draw =
+                !screen || placeOn(screen, QRect(at + m_origin, m_shownSize), m_ratio) != m_place;
         if (draw) {
             const QRegion missed = QRegion(drawFrame(screen, at)).subtracted(event->region());
             // Drawn beyond what this paint shows: the rest reaches the screen right after.

@@ -89,6 +89,7 @@ private:
     };
 
     QImage *screenPixels(QPainter &painter, QPoint *at) const;
+    ScreenPlace placeOn(const QImage *screen, const QRect &where, double ratio) const;
     // Draws the frame and returns what of the box must reach the screen for it.
     QRect drawFrame(QImage *screen, QPoint at);
     bool sameGeometry(const FrameRequest &request) const;
