@@ -69,14 +69,18 @@ Turn poseTurn(int k)
     return {roll, std::atan2(vy, z) * Degrees, std::asin(std::clamp(vx, -1.0, 1.0)) * Degrees};
 }
 
-// One solid as the window holds it, in a viewer core, plus the screen copy the frame ends in. A
-// frame is composed and then copied pixel for pixel, as showing it would. The poses are
-// snapshots of the turned model, so that putting one back costs no rotation.
+// How a frame reaches the screen's memory: drawn straight into it, as the window does where
+// Qt's backing store allows, or drawn into the frame's own pixels and copied there, as elsewhere.
+enum class Showing { InPlace, Copied };
+
+// One solid as the window holds it, in a viewer core, plus the screen memory the frame ends in.
+// The poses are snapshots of the turned model, so that putting one back costs no rotation.
 class Scene : private RebuildHost
 {
 public:
-    Scene(int id, View view, int width, int height)
-        : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32)
+    Scene(int id, View view, int width, int height, Showing showing = Showing::InPlace)
+        : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32),
+          m_showing(showing)
     {
         m_viewer.loadCatalogue();
         PolyState &state = m_viewer.state();
@@ -98,8 +102,15 @@ public:
     void pose(int k) { restore(m_poses[std::size_t(k)]); }
     void frame()
     {
-        const QImage &pixels = m_viewer.compose({m_size, m_size, m_mode, m_faces}).image();
-        std::memcpy(m_screen.bits(), pixels.constBits(), std::size_t(pixels.sizeInBytes()));
+        const FrameRequest request{m_size, m_size, m_mode, m_faces};
+        if (m_showing == Showing::InPlace) {
+            // Nothing else writes there, so the screen keeps each frame for the next.
+            m_viewer.composeInto(m_screen, m_screen.rect(), m_shown, request);
+            m_shown = true;
+        } else {
+            const QImage &pixels = m_viewer.compose(request).image();
+            std::memcpy(m_screen.bits(), pixels.constBits(), std::size_t(pixels.sizeInBytes()));
+        }
         benchmark::ClobberMemory();
     }
     Viewer &viewer() { return m_viewer; }
@@ -138,6 +149,8 @@ private:
     QSize m_size;
     int m_faces = 0;
     QImage m_screen;
+    Showing m_showing;
+    bool m_shown = false;
     std::vector<Pose> m_poses = std::vector<Pose>(PoseCount);
 };
 
@@ -158,10 +171,11 @@ void clearCopyFloor(benchmark::State &run)
 // Each iteration draws the next pose and is timed alone, without putting the pose back (the
 // rotation tick's work); the median over the poses of their mean times is reported beside the
 // mean over all frames, with the number of poses it covers.
-void frame(benchmark::State &run, int id, View view, int width, int height)
+void frame(benchmark::State &run, int id, View view, int width, int height,
+           Showing showing = Showing::InPlace)
 {
     using Clock = std::chrono::steady_clock;
-    Scene scene(id, view, width, height);
+    Scene scene(id, view, width, height, showing);
     std::array<double, PoseCount> total{};
     std::array<std::int64_t, PoseCount> count{};
     int k = 0;
@@ -238,6 +252,10 @@ void registerAll()
     }
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, LargeWidth, LargeHeight);
+    })->UseManualTime();
+    // Where the frame cannot be drawn into the screen's memory.
+    add("BM_FrameCopied/coloured_markers/4008", [](benchmark::State &run) {
+        frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::Copied);
     })->UseManualTime();
     for (const int id : {4006, 4008}) {
         add("BM_Rebuild/" + std::to_string(id), [id](benchmark::State &run) { rebuild(run, id); });
