@@ -29,9 +29,7 @@ import json
 import sys
 
 FLOOR = "BM_ClearCopyFloor"
-HEADLINE = "BM_Frame/coloured_markers/4008"
-HEADLINE_LIMIT = 4.0
-FRAME_LIMIT = 4.0  # every other design-size frame, BM_Frame/<view>/<id>
+FRAME_LIMIT = 4.0  # every design-size frame, BM_Frame/<view>/<id>
 MIN_POSES = 32
 REBUILD, REBUILD_BASE, REBUILD_LIMIT = "BM_Rebuild/4008", "BM_Frame/coloured/4008", 1.5
 
@@ -59,7 +57,7 @@ print("%-38s %10.1f %10.1f %7.2fx" % (FLOOR, floor, floor, 1.0))
 for n, t in sorted(time.items()):
     if not n.startswith("BM_Frame"):
         continue
-    limit = HEADLINE_LIMIT if n == HEADLINE else FRAME_LIMIT if n.startswith("BM_Frame/") else None
+    limit = FRAME_LIMIT if n.startswith("BM_Frame/") else None
     ratio = t / floor
     low, high = spread[n]
     verdict = ""
@@ -67,9 +65,11 @@ for n, t in sorted(time.items()):
         verdict = "  MISSED (%s poses, want %d)" % (poses[n], MIN_POSES)
     elif limit is not None and ratio > limit:
         verdict = "  MISSED"
-    print("%-38s %10.1f %10.1f %7.2fx %7.2f-%5.2fx %7s%s" %
-          (n, mean[n], t, ratio, low / floor, high / floor, "%.1fx" % limit if limit else "-",
-           verdict))
+    # Without poses there is no spread either.
+    span = "%14s" % "-" if low is None or high is None else \
+        "%7.2f-%5.2fx" % (low / floor, high / floor)
+    print("%-38s %10.1f %10.1f %7.2fx %s %7s%s" %
+          (n, mean[n], t, ratio, span, "%.1fx" % limit if limit else "-", verdict))
     if verdict:
         missed.append(n)
 for n in sorted(x for x in time if not x.startswith("BM_Frame") and x != FLOOR):

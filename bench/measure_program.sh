@@ -165,10 +165,12 @@ printf '%-40s %.1f MB (VmHWM %.1f MB)\n' "peak resident memory (time -v)" \
   "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$hwm_kb" 'BEGIN { print k / 1024 }')"
 printf '%-40s %5s %% CPU  %6s frames/s\n' "idle, ${IDLE_S} s" "$idle" "$idle_frames"
 printf '\n%-40s %8s %8s %12s %8s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "frames/s" "limit"
-row() { # name cpu limit frames
+animation_status=0
+row() { # name cpu limit frames; a verdict here marks the animation targets missed
   local verdict=""
   [ "$3" != "-" ] && [ -n "$(over "$2" "$3")" ] && verdict="CPU MISSED"
   [ -n "$(over "$4" "$FRAMES_LIMIT")" ] && verdict="${verdict:+$verdict, }frames MISSED"
+  [ -z "$verdict" ] || animation_status=1
   printf '%-40s %8s %8s %12s %8s  %s\n' "$1" "$2" "$3" "$4" "$FRAMES_LIMIT" "$verdict"
 }
 row "rotation alone" "$rotating" "$ROTATION_LIMIT" "$rotating_frames"
@@ -177,18 +179,12 @@ row "rotation and deformation" "$both" "$BOTH_LIMIT" "$both_frames"
 printf '%-40s %8s %8s %12s\n' "after stopping both, 2 s" "$stopped" "" "$stopped_frames"
 
 status=0
-animation_status=0
 awk -v m="$median" 'BEGIN { exit !(m < 300) }' || { echo "start-up target (300 ms) MISSED"; status=1; }
 awk -v k="$rss_kb" 'BEGIN { exit !(k / 1024 < 60) }' || { echo "memory target (60 MB) MISSED"; status=1; }
 awk -v c="$idle" 'BEGIN { exit !(c == 0) }' || { echo "idle CPU is not zero: MISSED"; status=1; }
 awk -v f="$idle_frames" 'BEGIN { exit !(f == 0) }' || { echo "frames shown while idle: MISSED"; status=1; }
 for f in "$rotating_frames" "$deforming_frames" "$both_frames"; do
   awk -v f="$f" 'BEGIN { exit !(f > 0) }' || { echo "no frames shown while animating: a click missed its button"; status=1; }
-done
-[ -z "$(over "$rotating" "$ROTATION_LIMIT")" ] || animation_status=1
-[ -z "$(over "$both" "$BOTH_LIMIT")" ] || animation_status=1
-for f in "$rotating_frames" "$deforming_frames" "$both_frames"; do
-  [ -z "$(over "$f" "$FRAMES_LIMIT")" ] || animation_status=1
 done
 if [ "$animation_status" -ne 0 ]; then
   echo "animation targets MISSED (rotation alone <= ${ROTATION_LIMIT} %, both <= ${BOTH_LIMIT} %, <= ${FRAMES_LIMIT} frames/s)"

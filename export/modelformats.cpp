@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRgb>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -35,18 +36,21 @@ int paletteIndex(int color)
     return std::clamp(color, 1, ColourCount);
 }
 
-// Palette entries are $BBGGRR.
+QRgb rgb(int color)
+{
+    return toRgb32(Palette[std::size_t(paletteIndex(color))]);
+}
 int red(int color)
 {
-    return int(Palette[std::size_t(paletteIndex(color))] & 0xFF);
+    return qRed(rgb(color));
 }
 int green(int color)
 {
-    return int((Palette[std::size_t(paletteIndex(color))] >> 8) & 0xFF);
+    return qGreen(rgb(color));
 }
 int blue(int color)
 {
-    return int((Palette[std::size_t(paletteIndex(color))] >> 16) & 0xFF);
+    return qBlue(rgb(color));
 }
 
 QByteArray materialName(int color)

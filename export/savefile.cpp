@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QSaveFile>
 #include <QStorageInfo>
 
@@ -75,4 +76,9 @@ QString SaveFile(const QString &path, const std::function<bool(QIODevice &)> &wr
             return CannotWriteText(path, QStringLiteral("die Daten konnten nicht erzeugt werden."));
     }
     return SaveFile(path, bytes);
+}
+
+QString SavePng(const QString &path, const QImage &image)
+{
+    return SaveFile(path, [&image](QIODevice &device) { return image.save(&device, "PNG"); });
 }

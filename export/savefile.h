@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QImage;
 class QIODevice;
 
 // Writes bytes to path so that there is never a partial file: the bytes go to a temporary file
@@ -15,6 +16,9 @@ QString SaveFile(const QString &path, const QByteArray &bytes);
 // The same for a writer that streams into a device (QImage::save, a QDataStream, ...). Its
 // output is collected in memory first; if it returns false nothing is written.
 QString SaveFile(const QString &path, const std::function<bool(QIODevice &)> &writer);
+
+// A picture as a PNG file, written as above.
+QString SavePng(const QString &path, const QImage &image);
 
 // "Die Datei „path“ konnte nicht geschrieben werden: reason", for failures found before writing.
 QString CannotWriteText(const QString &path, const QString &reason);

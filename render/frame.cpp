@@ -23,14 +23,9 @@ int pixel(double value)
 
 } // namespace
 
-QPoint VertexPixel(const Vec3 &v, int centerX, int centerY)
-{
-    return QPoint(pixel(centerX + v.x), pixel(centerY + v.y));
-}
-
 QPoint VertexPixel(const Vec3 &v, int centerX, int centerY, double ratio)
 {
-    // Times 1.0 is exact: at ratio 1 these are the pixels above.
+    // Times 1.0 is exact: at ratio 1 these are the centre plus x and y.
     return QPoint(pixel(ratio * (centerX + v.x)), pixel(ratio * (centerY + v.y)));
 }
 
@@ -86,8 +81,7 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
                                    const FrameRequest &request)
 {
     m_state = &state;
-    bitmap.setWidth(request.frame.width());
-    bitmap.setHeight(request.frame.height());
+    bitmap.setSize(request.frame.width(), request.frame.height());
     Canvas &canvas = bitmap.canvas();
     // A 1-pixel outline of the clearing lies outside the bitmap; a wider one would show.
     canvas.setPenWidth(1);
@@ -100,10 +94,8 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     m_origin = request.origin;
     const int pen = PenWidth(m_ratio);
     canvas.setPenWidth(pen);
-    // The marker box relative to its vertex pixel, worked out once for the frame's thousand
-    // markers: its top-left corner lies this far up and left of the pixel.
-    const QRect box = MarkerBox(QPoint(0, 0), m_ratio);
-    m_markerBox = QRect(-box.topLeft(), box.size());
+    // The marker box about the pixel (0, 0), worked out once for the frame's thousand markers.
+    m_markerBox = MarkerBox(QPoint(0, 0), m_ratio);
     m_recorder = request.recorder;
     if (m_recorder)
         m_recorder->begin(request.frame, request.background, pen);
@@ -166,7 +158,7 @@ void FrameComposer::LineToVertex(int i)
 
 void FrameComposer::drawMarker(QPoint at)
 {
-    const QRect box(at - m_markerBox.topLeft(), m_markerBox.size());
+    const QRect box = m_markerBox.translated(at);
     m_canvas->ellipse(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
     if (m_recorder)
         m_recorder->marker(box);

@@ -18,10 +18,9 @@ enum class DrawingMode {
 // enlargements) stay well-defined for the canvas.
 constexpr double PixelLimit = 1 << 24;
 
-// The pixel of a vertex: the centre plus x and y, rounded half to even; z is not used.
-QPoint VertexPixel(const Vec3 &v, int centerX, int centerY);
-// The same at a device pixel ratio: the frame drawn ratio times finer.
-QPoint VertexPixel(const Vec3 &v, int centerX, int centerY, double ratio);
+// The pixel of a vertex: the centre plus x and y, rounded half to even; z is not used. At a
+// device pixel ratio the frame is drawn ratio times finer.
+QPoint VertexPixel(const Vec3 &v, int centerX, int centerY, double ratio = 1.0);
 // Lines and outlines are this many device pixels wide, so that they keep their size.
 int PenWidth(double ratio);
 // The box of the vertex marker at a vertex's device pixel: 9 x 9 pixels around it at ratio 1,

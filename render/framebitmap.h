@@ -32,7 +32,6 @@ public:
     // Lets go of the lent pixels; the size and what the canvas knows of them stay for the next
     // loan.
     void endLoan();
-    bool isLent() const { return m_lent; }
 
     Canvas &canvas() { return m_canvas; }
     const Canvas &canvas() const { return m_canvas; }

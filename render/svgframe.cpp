@@ -4,9 +4,7 @@ namespace {
 
 QByteArray colour(TColor c)
 {
-    // $BBGGRR to #rrggbb
-    return '#' + QByteArray::number((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF), 16)
-                     .rightJustified(6, '0');
+    return '#' + QByteArray::number(toRgb32(c) & 0xFFFFFF, 16).rightJustified(6, '0');
 }
 
 QByteArray number(double value)

@@ -10,13 +10,11 @@
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -181,11 +179,8 @@ QString run(const Job &job)
     picture.ratio = job.ratio;
     picture.transparent = job.transparent;
     switch (job.output) {
-    case Output::Png: {
-        const QImage image = RenderPicture(state, picture);
-        return SaveFile(job.path,
-                        [&image](QIODevice &device) { return image.save(&device, "PNG"); });
-    }
+    case Output::Png:
+        return SavePng(job.path, RenderPicture(state, picture));
     case Output::Svg:
         return SaveFile(job.path, RenderSvg(state, picture));
     case Output::Model:

@@ -113,9 +113,7 @@ void ExportActions::savePicture()
         return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("png")) {
-        const QImage picture = FramePicture(shot.frame);
-        report(
-            SaveFile(path, [&picture](QIODevice &device) { return picture.save(&device, "PNG"); }));
+        report(SavePng(path, FramePicture(shot.frame)));
     } else if (suffix == QLatin1String("svg")) {
         report(SaveFile(path, RenderSvg(*shot.state, shot.request)));
     } else {

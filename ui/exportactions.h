@@ -34,10 +34,6 @@ public:
 
     void popup(const QPoint &globalPosition);
 
-    QAction *saveAction() const { return m_save; }
-    QAction *copyAction() const { return m_copy; }
-    QAction *exportAction() const { return m_export; }
-
 private:
     struct Snapshot;
     Snapshot snapshot() const;

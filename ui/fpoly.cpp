@@ -173,23 +173,22 @@ void TFpoly::moveEvent(QMoveEvent *event)
     // A frame bounded to the screens must follow the window to what comes into view.
     if (frameBounded()) {
         const FrameRequest request = frameRequest();
-        const FrameBitmap &frame = m_viewer.frame();
-        if (request.origin != m_frameOrigin ||
-            request.frame != QSize(frame.width(), frame.height()))
+        if (QRect(request.origin, request.frame) != ui.PB1->frameRect())
             m_pacer.request();
     }
 }
 
 ExportActions::Shown TFpoly::shown() const
 {
+    const FrameRequest frame = frameRequest();
     PictureRequest request;
-    request.area = ui.PB1->size();
-    request.mode = drawingMode();
-    request.faces = ui.Rx1->value();
-    request.ratio = ui.PB1->devicePixelRatioF();
+    request.area = frame.area;
+    request.mode = frame.mode;
+    request.faces = frame.faces;
+    request.ratio = frame.ratio;
     // Drawn again rather than read off the screen: the screen's memory is Qt's, and these are
     // the same pixels.
-    return {&m_state, RenderFrame(m_state, frameRequest()), request};
+    return {&m_state, RenderFrame(m_state, frame), request};
 }
 
 void TFpoly::paintRequested()
@@ -300,7 +299,6 @@ void TFpoly::drawAndShow()
 bool TFpoly::composeFrame(const FrameRequest &request, QImage *screen, const QRect &where,
                           bool kept)
 {
-    m_frameOrigin = request.origin;
     if (screen && m_viewer.composeInto(*screen, where, kept, request))
         return true;
     m_viewer.compose(request);

@@ -96,7 +96,6 @@ private:
     HandlerObserver *const m_observer;
     FramePacer m_pacer{[this] { drawAndShow(); }};
     ExportActions *const m_exports;
-    QPoint m_frameOrigin;
     bool m_menuClick = false;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).

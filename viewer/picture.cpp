@@ -29,10 +29,7 @@ FrameRequest frameRequest(const PictureRequest &request)
 
 QImage RenderPicture(const PolyState &state, const PictureRequest &request)
 {
-    FrameBitmap bitmap;
-    FrameComposer composer;
-    composer.compose(bitmap, state, frameRequest(request));
-    QImage picture = FramePicture(bitmap.image());
+    QImage picture = FramePicture(RenderFrame(state, frameRequest(request)));
     if (request.transparent) {
         const QRgb key = toRgb32(BackgroundKey);
         for (int y = 0; y < picture.height(); ++y) {

@@ -26,9 +26,10 @@ private:
 int SetUpScene(Viewer &viewer, const SceneSettings &settings)
 {
     PolyState &state = viewer.state();
-    state.Zoom = StartZoom;
     state.VertexCount = 0;
     state.FaceCount = 0;
+    // Back to the start zoom and its step count, so that a viewer can be set up again and again.
+    viewer.zoomReset();
     for (int i = 0; i < settings.zoomSteps; ++i)
         viewer.zoomIn();
     for (int i = 0; i > settings.zoomSteps; --i)

@@ -26,25 +26,29 @@ fail() {
     failures=$((failures + 1))
 }
 ok() { echo "ok: $*"; }
+# section, then passed MESSAGE: says ok when no check between them failed
+section() { before=$failures; }
+passed() {
+    if [ "$failures" -eq "$before" ]; then ok "$*"; fi
+}
 
 work="$(mktemp -d /tmp/kantora-packaging.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+# die MESSAGE: cpack's log, then the failure, and no further checks
+die() {
+    cat "$work/cpack.log" >&2
+    echo "FAIL: $*" >&2
+    exit 1
+}
 
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log" >&2
-    echo "FAIL: cpack could not build the package" >&2
-    exit 1
-fi
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    die "cpack could not build the package"
 deb="$work/out/kantora_${version}_$(dpkg --print-architecture).deb"
-if [ ! -f "$deb" ]; then
-    cat "$work/cpack.log" >&2
-    ls "$work/out" >&2
-    echo "FAIL: cpack did not write ${deb##*/}" >&2
-    exit 1
-fi
+[ -f "$deb" ] || { ls "$work/out" >&2; die "cpack did not write ${deb##*/}"; }
 echo "package ${deb##*/}, $(stat -c %s "$deb") bytes"
 
 # --- Control fields ---------------------------------------------------------------------------
+section
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = kantora ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
@@ -62,7 +66,7 @@ done
 for package in fonts-dejavu-core qt6-translations-l10n; do
     [[ ", $depends," == *", $package,"* ]] || fail "Depends lacks $package"
 done
-[ "$failures" -eq 0 ] && ok "control fields and dependencies"
+passed "control fields and dependencies"
 
 # --- File list --------------------------------------------------------------------------------
 dpkg-deb -c "$deb" >"$work/contents"
@@ -72,7 +76,7 @@ expect() {
     local mode=$1 path=$2
     grep -qxF -- "$mode root/root $path" "$work/list" || fail "the package lacks $path with mode $mode"
 }
-before=$failures
+section
 expect -rwxr-xr-x usr/bin/kantora
 expect -rw-r--r-- usr/share/applications/kantora.desktop
 for size in "${sizes[@]}"; do
@@ -86,14 +90,14 @@ expect -rw-r--r-- usr/share/doc/kantora/changelog.gz
 awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: directory", $3, "has mode", $1 }' \
     "$work/list" | grep . >&2 && fail "directories that are not 0755"
 grep -v ' root/root ' "$work/list" | grep . >&2 && fail "files not owned by root"
-[ "$failures" -eq "$before" ] && ok "file list: binary, menu entry, $((${#sizes[@]} + 1)) icons, metainfo, manual page, copyright, changelog"
+passed "file list: binary, menu entry, $((${#sizes[@]} + 1)) icons, metainfo, manual page, copyright, changelog"
 
 # --- The files as shipped ---------------------------------------------------------------------
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 share="$root/usr/share"
 
-before=$failures
+section
 desktop="$share/applications/kantora.desktop"
 if ! desktop-file-validate "$desktop" >"$work/dfv" 2>&1 || grep -qE 'error|warning' "$work/dfv"; then
     cat "$work/dfv" >&2
@@ -103,9 +107,9 @@ exec_name="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
 [ -x "$root/usr/bin/$exec_name" ] || fail "the menu entry starts '$exec_name', which the package lacks"
 icon_name="$(sed -n 's/^Icon=//p' "$desktop")"
 [ -f "$share/icons/hicolor/48x48/apps/$icon_name.png" ] || fail "the menu entry's icon '$icon_name' is not in the package"
-[ "$failures" -eq "$before" ] && ok "desktop-file-validate; the entry's command and icon are in the package"
+passed "desktop-file-validate; the entry's command and icon are in the package"
 
-before=$failures
+section
 metainfo="$share/metainfo/$appstream_id.metainfo.xml"
 if ! appstreamcli validate --no-net --strict "$metainfo" >"$work/asv" 2>&1; then
     cat "$work/asv" >&2
@@ -114,9 +118,9 @@ fi
 grep -qF "<launchable type=\"desktop-id\">kantora.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch kantora.desktop"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-[ "$failures" -eq "$before" ] && ok "appstreamcli validate --no-net --strict; launchable and release $version"
+passed "appstreamcli validate --no-net --strict; launchable and release $version"
 
-before=$failures
+section
 for size in "${sizes[@]}"; do
     png="$share/icons/hicolor/${size}x$size/apps/kantora.png"
     file -b "$png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
@@ -126,9 +130,9 @@ svg="$share/icons/hicolor/scalable/apps/kantora.svg"
 if ! grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || ! grep -q '<polygon ' "$svg"; then
     fail "the scalable icon holds no SVG polygons"
 fi
-[ "$failures" -eq "$before" ] && ok "icon sizes match their folders; the scalable icon is SVG"
+passed "icon sizes match their folders; the scalable icon is SVG"
 
-before=$failures
+section
 man="$share/man/man1/kantora.1.gz"
 lexgrog "$man" | grep -q ': "kantora - ' || fail "lexgrog finds no NAME line: $(lexgrog "$man" 2>&1)"
 grep -qF ".TH KANTORA 1 " <(zcat "$man") || fail "the manual page has no .TH KANTORA 1"
@@ -136,7 +140,7 @@ grep -qF "Kantora $version" <(zcat "$man") || fail "the manual page does not nam
 zcat "$share/doc/kantora/changelog.gz" >"$work/changelog"
 changelog_version="$(dpkg-parsechangelog -l "$work/changelog" -S Version)" || true
 [ "$changelog_version" = "$version" ] || fail "the newest changelog entry is '$changelog_version'"
-[ "$failures" -eq "$before" ] && ok "manual page (lexgrog) and changelog"
+passed "manual page (lexgrog) and changelog"
 
 # Warnings fail too: there are none today, and a new one should be looked at.
 if lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \

@@ -103,12 +103,18 @@ start_display() {
     unset WAYLAND_DISPLAY
 }
 
+# find_main_window LOG [MESSAGE]: sets WINDOW_ID to the program's main window, shown within 20 s,
+# or fails with MESSAGE and the program's log.
+find_main_window() {
+    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
+        true
+    [ -n "$WINDOW_ID" ] || fail "${2:-no window titled Kantora within 20 s}: $(cat "$1")"
+}
+
 start_kantora() {
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$KANTORA" >"$WORK/kantora.log" 2>&1 &
     KANTORA_PID=$!
-    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
-        true
-    [ -n "$WINDOW_ID" ] || fail "no window titled Kantora within 20 s: $(cat "$WORK/kantora.log")"
+    find_main_window "$WORK/kantora.log"
     kill -0 "$KANTORA_PID" 2>/dev/null || fail "kantora exited: $(cat "$WORK/kantora.log")"
 }
 
@@ -188,9 +194,24 @@ end_cleanly() {
     fi
 }
 
-# shot NAME: the whole screen into $WORK/NAME.png
+# shot NAME [X Y W H]: the whole screen, or that part of it, into $WORK/NAME.png
 shot() {
-    timeout 20 "$XSHOT" "$WORK/$1.png" || fail "screenshot $1"
+    shot_to "$WORK/$1.png" "$@"
+}
+# shot_to FILE NAME [X Y W H]: the same into FILE; NAME is for the message
+shot_to() {
+    local file=$1 name=$2
+    shift 2
+    timeout 20 "$XSHOT" "$file" "$@" || fail "screenshot $name"
+}
+
+# diff_files A B W H: sets diff to the pixels in which two pictures differ in their top left W x H;
+# returns non-zero when they cannot be compared.
+diff_files() {
+    local result
+    # Checked apart from eval, which would take an empty result for success.
+    result="$("$IMGCHECK" diff "$1" "$2" 0 0 "$3" "$4")" || return 1
+    eval "$result"
 }
 
 # measure COMMAND NAME [extra]: runs the image checker on the drawing area of a screenshot and

@@ -32,25 +32,36 @@ start_user_kantora() {
     HOME="$OUT" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 \
         "${as_user[@]}" "$KANTORA" >"$WORK/kantora.log" 2>&1 &
     KANTORA_PID=$!
-    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
-        true
-    [ -n "$WINDOW_ID" ] || fail "no window titled Kantora within 20 s: $(cat "$WORK/kantora.log")"
+    find_main_window "$WORK/kantora.log"
 }
 
 # area NAME: the drawing area of the screen as it is now, as area-NAME.png (694 x 690)
 area() {
-    timeout 20 "$XSHOT" "$WORK/area-$1.png" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" \
-        "$AREA_H" || fail "screenshot $1"
+    shot_to "$WORK/area-$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
 }
 # same A B: sets diff to the pixels in which two 694 x 690 pictures differ
 same() {
-    eval "$("$IMGCHECK" diff "$1" "$2" 0 0 "$AREA_W" "$AREA_H")" || fail "imgcheck diff $1 $2"
+    diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
+}
+# like_start FILE WHAT: FILE must equal the drawing area at the start, pixel for pixel
+like_start() {
+    same "$WORK/area-start.png" "$1"
+    [ "$diff" -eq 0 ] || fail "$2 differs from the drawing area in $diff pixels"
+}
+# moving NAME PAUSE MESSAGE: two shots of the drawing area PAUSE seconds apart must differ
+moving() {
+    area "${1}1"
+    sleep "$2"
+    area "${1}2"
+    same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
+    [ "$diff" -gt 0 ] || fail "$3"
 }
 # dialog TITLE: waits for a window of that title and prints its id
 dialog() {
     local id
     id="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || true
-    [ -n "$id" ] || fail "no window \"$1\" came up"
+    # To stderr, as the caller captures stdout.
+    [ -n "$id" ] || fail "no window \"$1\" came up" >&2
     echo "$id"
 }
 # viewable ID: whether the window is mapped and shown
@@ -99,6 +110,12 @@ focus_main() {
     xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
     sleep 0.2
 }
+# open_dialog KEY TITLE: presses the shortcut in the main window and sets id to the dialog
+open_dialog() {
+    focus_main
+    xdotool key --clearmodifiers "$1"
+    id="$(dialog "$2")"
+}
 
 start_display
 start_user_kantora
@@ -111,8 +128,8 @@ pointer_to $((AREA_X + 300)) 300
 xdotool click 3
 sleep 0.5
 shot menu
-differ start menu; menu_pixels=$diff
-[ "$menu_pixels" -gt 500 ] || fail "a right click on the drawing area opened no menu"
+differ start menu
+[ "$diff" -gt 500 ] || fail "a right click on the drawing area opened no menu"
 # The first entry, just below and right of the pointer.
 pointer_to $((AREA_X + 330)) 312
 xdotool click 1
@@ -120,16 +137,13 @@ id="$(dialog "Bild speichern")"
 save_as "$id" "$OUT/bild"
 wait_file "$OUT/bild.png"
 settle after-save
-differ start after-save; changed=$diff
-[ "$changed" -eq 0 ] || fail "saving changed the picture ($changed pixels)"
-same "$WORK/area-start.png" "$OUT/bild.png"
-[ "$diff" -eq 0 ] || fail "the saved PNG differs from the drawing area in $diff pixels"
+differ start after-save
+[ "$diff" -eq 0 ] || fail "saving changed the picture ($diff pixels)"
+like_start "$OUT/bild.png" "the saved PNG"
 ok "context menu saves the drawing area as PNG, pixel for pixel"
 
 # --- Ctrl+S as SVG ------------------------------------------------------------------------------
-focus_main
-xdotool key --clearmodifiers ctrl+s
-id="$(dialog "Bild speichern")"
+open_dialog ctrl+s "Bild speichern"
 save_as "$id" "$OUT/vektor.svg"
 wait_file "$OUT/vektor.svg"
 head -c 200 "$OUT/vektor.svg" | grep -q '<svg' || fail "vektor.svg is no SVG"
@@ -147,14 +161,11 @@ focus_main
 xdotool key --clearmodifiers ctrl+c
 sleep 0.5
 xclip -selection clipboard -t image/png -o >"$WORK/clip.png" 2>/dev/null || fail "nothing on the clipboard"
-same "$WORK/area-start.png" "$WORK/clip.png"
-[ "$diff" -eq 0 ] || fail "the clipboard's picture differs from the drawing area in $diff pixels"
+like_start "$WORK/clip.png" "the clipboard's picture"
 ok "Ctrl+C copies the drawing area"
 
 # --- Ctrl+E: the solid as STL ---------------------------------------------------------------
-focus_main
-xdotool key --clearmodifiers ctrl+e
-id="$(dialog "Modell exportieren")"
+open_dialog ctrl+e "Modell exportieren"
 save_as "$id" "$OUT/modell.stl"
 wait_file "$OUT/modell.stl"
 # Abgeschrägtes Dodekaeder: 80 triangles and 12 pentagons make 300 triangles.
@@ -168,9 +179,7 @@ fi
 ok "Ctrl+E exports a closed STL"
 
 # --- A file that cannot be written: a message box captioned "Kantora" -----------------------
-focus_main
-xdotool key --clearmodifiers ctrl+s
-id="$(dialog "Bild speichern")"
+open_dialog ctrl+s "Bild speichern"
 save_as "$id" "$OUT/gesperrt/bild.png"
 box=""
 for _ in $(seq 100); do
@@ -187,26 +196,12 @@ ok "a failed save says so in a box captioned Kantora"
 # --- Animations go on while a dialog is open -----------------------------------------------
 click "${BUTTON2[@]}"
 click "${BUTTON1[@]}"
-area running1
-sleep 0.3
-area running2
-same "$WORK/area-running1.png" "$WORK/area-running2.png"
-[ "$diff" -gt 0 ] || fail "rotation and deformation did not start"
-focus_main
-xdotool key --clearmodifiers ctrl+e
-id="$(dialog "Modell exportieren")"
-area open1
-sleep 0.4
-area open2
-same "$WORK/area-open1.png" "$WORK/area-open2.png"
-[ "$diff" -gt 0 ] || fail "the solid stood still while the dialog was open"
+moving running 0.3 "rotation and deformation did not start"
+open_dialog ctrl+e "Modell exportieren"
+moving open 0.4 "the solid stood still while the dialog was open"
 press "$id" Escape
 gone "$id"
-area closed1
-sleep 0.3
-area closed2
-same "$WORK/area-closed1.png" "$WORK/area-closed2.png"
-[ "$diff" -gt 0 ] || fail "the animations stopped after the dialog"
+moving closed 0.3 "the animations stopped after the dialog"
 ok "rotation and deformation go on while the dialog is open"
 
 end_cleanly

@@ -18,12 +18,9 @@ prepare_run
 launch() {
     local name=$1
     shift
-    env "$@" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" "$KANTORA" \
-        >"$WORK/kantora.$name.log" 2>&1 &
+    env "$@" QT_QPA_PLATFORM=xcb "$KANTORA" >"$WORK/kantora.$name.log" 2>&1 &
     KANTORA_PID=$!
-    WINDOW_ID="$(timeout 20 xdotool search --sync --onlyvisible --name '^Kantora$' | head -n1)" ||
-        true
-    [ -n "$WINDOW_ID" ] || fail "no window: $(cat "$WORK/kantora.$name.log")"
+    find_main_window "$WORK/kantora.$name.log" "no window"
     sleep 1.5
 }
 finish() {
@@ -32,26 +29,20 @@ finish() {
     stop "$XVFB_PID"
     XVFB_PID=""
 }
-grab() { # NAME x y w h
-    timeout 20 "$XSHOT" "$WORK/$1.png" "$2" "$3" "$4" "$5" || fail "screenshot $1"
-}
 # compare A B W H: sets diff to the pixels in which the two pictures differ
 compare() {
-    local result
-    result="$("$IMGCHECK" diff "$WORK/$1.png" "$WORK/$2.png" 0 0 "$3" "$4")" ||
-        fail "cannot compare $1 and $2"
-    eval "$result"
+    diff_files "$WORK/$1.png" "$WORK/$2.png" "$3" "$4" || fail "cannot compare $1 and $2"
 }
 
 # --- Scale 1, with and without a 192 dpi font setting ----------------------------------------
 # One private X server per run, large enough for the window scaled by 2.
 start_display 2560x1600
 launch plain
-grab plain "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
+shot plain "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
 finish
 start_display 2560x1600
 launch dpi QT_FONT_DPI=192
-grab dpi "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
+shot dpi "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
 finish
 compare plain dpi "$WINDOW_W" "$WINDOW_H"
 [ "$diff" -eq 0 ] || fail "a 192 dpi font setting changes $diff pixels of the window"
@@ -68,7 +59,7 @@ echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" -eq $((2 * WINDOW_W)) ] && [ "$HEIGHT" -eq $((2 * WINDOW_H)) ] ||
     fail "the window is not scaled by 2"
 ax=$((X + 2 * AREA_X))
-grab scaled "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
+shot scaled "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
 compare scaled ratio2 $((2 * AREA_W)) $((2 * AREA_H))
 [ "$diff" -eq 0 ] || fail "the scaled drawing area differs from the ratio-2 picture in $diff pixels"
 ok "scaled by 2, the drawing area shows the picture drawn at device resolution"
@@ -79,7 +70,7 @@ xdotool mousedown 1
 xdotool mousemove --sync $((ax + 400)) $((Y + 420))
 xdotool mouseup 1
 sleep 0.5
-grab dragged "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
+shot dragged "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
 compare dragged ratio2-turned $((2 * AREA_W)) $((2 * AREA_H))
 [ "$diff" -eq 0 ] || fail "a drag of 10 logical pixels is not a turn of 10 degrees ($diff pixels)"
 ok "a drag turns one degree per logical pixel when scaled"
