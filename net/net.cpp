@@ -39,11 +39,18 @@ QString millimetres(double value)
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+// The page inside its margins, around the room and the band above it.
+double printableArea(const QRectF &room)
+{
+    return room.width() * (room.height() + BandHeight);
+}
+
 struct Attempt
 {
     Unfolding unfolding;
     std::vector<PiecePlacement> placements;
     int pages = 0;
+    int bound = 0; // the area bound of this attempt's faces and tabs
     std::tuple<int, int, int> score() const
     {
         return {unfolding.missingTabs + unfolding.missingLabels, pages,
@@ -52,12 +59,12 @@ struct Attempt
 };
 
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                bool byDepth)
+                bool byDepth, double share)
 {
     Attempt a;
     UnfoldOptions options;
-    options.width = room.width();
-    options.height = room.height();
+    options.width = room.width() * share;
+    options.height = room.height() * share;
     options.seedFace = seed;
     options.byDepth = byDepth;
     a.unfolding = Unfold(surface, edges, options);
@@ -70,6 +77,12 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
             outlines.back().push_back(t.outline);
     }
     a.placements = PackPieces(outlines, room.width(), room.height(), PieceGap);
+    double area = 0.0;
+    for (const std::vector<QPolygonF> &piece : outlines) {
+        for (const QPolygonF &p : piece)
+            area += Area(p);
+    }
+    a.bound = int(std::ceil(area / printableArea(room) - 1e-9));
     for (const PiecePlacement &p : a.placements) {
         if (p.page < 0)
             throw KantoraError(
@@ -120,19 +133,24 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                       net.paper.height() - 2 * NetMargin - BandHeight);
     const SurfaceEdges edges = EdgesOf(surface);
 
-    // A few starting faces and two ways of growing; the fewest pages win, then the fewest
-    // pieces.
+    // A few starting faces and two ways of growing, with pieces as large as a page first. Where
+    // that takes more pages than half as many again as the area needs, smaller pieces, which
+    // pack closer, are tried. The fewest pages win, then the fewest pieces.
     Attempt best;
     bool have = false;
     const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 3, int(surface.faces.size()));
-    for (int seed = 0; seed < seeds; ++seed) {
-        for (bool byDepth : {false, true}) {
-            Attempt a = attempt(surface, edges, net.room, seed, byDepth);
-            if (!have || a.score() < best.score()) {
-                best = std::move(a);
-                have = true;
+    for (double share : {1.0, 0.7, 0.45}) {
+        for (int seed = 0; seed < seeds; ++seed) {
+            for (bool byDepth : {false, true}) {
+                Attempt a = attempt(surface, edges, net.room, seed, byDepth, share);
+                if (!have || a.score() < best.score()) {
+                    best = std::move(a);
+                    have = true;
+                }
             }
         }
+        if (best.pages <= best.bound * 3 / 2)
+            break;
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);

@@ -23,6 +23,7 @@ struct Mask
     QTransform transform; // to the piece's top left corner at the origin
     double width = 0, height = 0;
     std::vector<Span> spans;
+    int cells = 0; // inside the room, about the piece's area
 };
 
 Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half)
@@ -59,6 +60,9 @@ Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half)
                 m.spans.push_back({r, s.first, s.second});
         }
     }
+    for (const Span &s : m.spans)
+        m.cells += s.last - s.first + 1;
+    m.cells = int(m.cells * 0.8);
     return m;
 }
 
@@ -108,19 +112,32 @@ class Sheet
 {
 public:
     Sheet(int columns, int rows)
-        : m_columns(columns + 2 * Pad), m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
+        : m_columns(columns + 2 * Pad), m_free(columns * rows),
+          m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
           m_sums(std::size_t(rows + 2 * Pad) * (m_columns + 1), 0)
     {
     }
-    bool free(const Mask &m, int x, int y) const
+    // Whether the piece fits with its top left corner in cell (x, y); if not, *next is the
+    // first column worth trying after x in that row.
+    bool free(const Mask &m, int x, int y, int *next) const
     {
         for (const Span &s : m.spans) {
-            const std::size_t row = std::size_t(y + s.row + Pad) * (m_columns + 1);
-            if (m_sums[row + x + s.last + Pad + 1] != m_sums[row + x + s.first + Pad])
+            const int row = y + s.row + Pad;
+            const std::size_t sums = std::size_t(row) * (m_columns + 1);
+            const int first = x + s.first + Pad;
+            const int last = x + s.last + Pad;
+            if (m_sums[sums + last + 1] != m_sums[sums + first]) {
+                // Past the last taken cell under this span.
+                int c = last;
+                while (!m_taken[std::size_t(row) * m_columns + c])
+                    --c;
+                *next = x + (c - first) + 1;
                 return false;
+            }
         }
         return true;
     }
+    int freeCells() const { return m_free; }
     bool isEmptyPage() const { return !m_used; }
     void take(const Mask &m, int x, int y)
     {
@@ -128,8 +145,9 @@ public:
         int lastRow = -1;
         for (const Span &s : m.spans) {
             const int row = y + s.row + Pad;
-            std::fill_n(m_taken.begin() + std::ptrdiff_t(row) * m_columns + x + s.first + Pad,
-                        s.last - s.first + 1, 1);
+            const auto from = m_taken.begin() + std::ptrdiff_t(row) * m_columns + x + s.first + Pad;
+            m_free -= int(std::count(from, from + (s.last - s.first + 1), 0));
+            std::fill_n(from, s.last - s.first + 1, 1);
             if (row != lastRow && lastRow >= 0)
                 sum(lastRow);
             lastRow = row;
@@ -151,6 +169,7 @@ private:
     }
 
     int m_columns;
+    int m_free;
     bool m_used = false;
     std::vector<char> m_taken;
     std::vector<int> m_sums;
@@ -189,6 +208,8 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             int bestX = 0, bestY = 0;
             const Mask *best = nullptr;
             for (const Mask &m : masks) {
+                if (sheets[page].freeCells() < m.cells)
+                    break;
                 const int maxX = int(std::floor((width - m.width) / Cell));
                 const int maxY = int(std::floor((height - m.height) / Cell));
                 bool found = false;
@@ -196,8 +217,8 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
                     const double bottom = y * Cell + m.height;
                     if (bottom >= bestBottom)
                         break;
-                    for (int x = 0; x <= maxX; ++x) {
-                        if (sheets[page].free(m, x, y)) {
+                    for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
+                        if (sheets[page].free(m, x, y, &next)) {
                             bestBottom = bottom;
                             bestX = x;
                             bestY = y;
