@@ -111,7 +111,7 @@ void TFpoly::FormCreate()
     m_state.StepXY = 0.25;
     m_state.StepYZ = 0.0;
     m_state.StepXZ = 0.0;
-    m_state.Zoom = StartZoom;
+    m_viewer.setZoom(StartZoom);
     m_state.Ready = true;
     ui.Timer1->setInterval(0);
     ui.Timer2->setEnabled(false);
