@@ -22,7 +22,8 @@ constexpr int ItemHeight = 14;
 // The column of controls left of the drawing area.
 constexpr int ControlColumnWidth = 200;
 // The view buttons' widths, row by row of Views; each further view needs its place here.
-constexpr std::array<int, Views.size()> ViewButtonWidths = {113, 137, 113};
+constexpr int ViewButtonWidths[] = {113, 137, 113};
+static_assert(std::size(ViewButtonWidths) == Views.size(), "a view without a place for its button");
 
 QWidget *makePanel(QWidget *parent, QRgb colour, const char *name)
 {
