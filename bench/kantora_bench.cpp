@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int DesignWidth = 694;
-constexpr int DesignHeight = 690;
+constexpr int DesignWidth = DesignArea.width();
+constexpr int DesignHeight = DesignArea.height();
 constexpr int LargeWidth = 1920;
 constexpr int LargeHeight = 1080;
 constexpr int StartPercent = 50;

@@ -11,10 +11,13 @@ struct Vec3
     double z = 0.0;
 };
 
+// The number of face colours; a rebuild colours triangle j with j mod PaletteSize + 1.
+constexpr int PaletteSize = 18;
+
 struct FaceRecord
 {
     Vec3 Center;
-    std::int32_t Color = 0; // palette index
+    std::int32_t Color = 0; // palette index, 1..PaletteSize
 };
 
 // Table capacities; a face text names a vertex by one byte (index = byte - 48), so no index above
