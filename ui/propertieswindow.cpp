@@ -40,6 +40,7 @@ PropertiesWindow::PropertiesWindow(const LineList &vertexLines, const LineList &
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_table);
+    m_copy->setShortcut(QKeySequence::Copy);
     connect(m_copy, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(tabSeparated()); });
     resize(760, 640);
