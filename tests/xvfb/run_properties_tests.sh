@@ -83,7 +83,7 @@ ok "Ctrl+C in the properties window copies the table, tab-separated, in German"
 # --- The deformation: the table follows it ------------------------------------------------------
 click "${BUTTON1[@]}"
 percents=()
-for i in 1 2 3; do
+for _ in 1 2 3; do
     sleep 0.4
     line="$(copied "$props" | head -n1)"
     percents+=("$(grep -Eo 'Pyramiden -?[0-9]+ %' <<<"$line" | grep -Eo -- '-?[0-9]+')")
@@ -126,7 +126,7 @@ head -n1 <<<"$text" | grep -qF "Pyramiden 100 %" || fail "after typing 100: $(he
 sleep 0.3
 shot table "$PX" "$PY" "$PW" "$PH"
 [ -z "${PROPERTIES_SHOT:-}" ] || cp "$WORK/table.png" "$PROPERTIES_SHOT"
-ok "„Eigenschaften …“ in the context menu shows the table at the typed height"
+ok "the context menu entry shows the table at the typed height"
 
 end_cleanly
 ok "closing the window ends the program with status 0 and no sanitizer report"
