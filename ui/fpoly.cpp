@@ -26,7 +26,7 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
-      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
+      m_observer(observer), m_exports(new ExportActions(this, m_viewer, [this] { return shown(); }))
 {
     ui.PB1->setFrameSource(this);
     attachHandlers();
@@ -290,6 +290,7 @@ void TFpoly::drawAndShow()
 {
     const FrameRequest request = frameRequest();
     ui.PB1->present(request, m_viewer.frameBounds(request));
+    m_exports->modelShown(m_state);
     if (m_observer)
         m_observer->frameShown();
 }
