@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/netmode.h"
 #include "cli/properties.h"
 #include "cli/translations.h"
 #include "common/error.h"
@@ -8,6 +9,8 @@
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/transforms.h"
+#include "net/netwriters.h"
+#include "net/papers.h"
 #include "viewer/picture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
@@ -197,6 +200,12 @@ int runProperties(const QCommandLineParser &parser)
 {
     if (parser.isSet(QStringLiteral("export")))
         refuse(QStringLiteral("--properties und --export gehen nicht zusammen."));
+    if (parser.isSet(QStringLiteral("net")))
+        refuse(QStringLiteral("--properties und --net gehen nicht zusammen."));
+    for (const char *name : {"edge", "paper", "landscape"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            refuse(QStringLiteral("--%1 wirkt nur mit --net.").arg(QLatin1String(name)));
+    }
     for (const char *name :
          {"view", "markers", "faces", "zoom", "rotate", "size", "ratio", "transparent", "scale"}) {
         if (parser.isSet(QString::fromLatin1(name)))
@@ -228,6 +237,52 @@ int runProperties(const QCommandLineParser &parser)
         return 1;
     }
     return 0;
+}
+
+// Writes a net; the exit status.
+int runNet(const QCommandLineParser &parser, QTextStream &err)
+{
+    if (parser.isSet(QStringLiteral("export")))
+        refuse(QStringLiteral("--net und --export gehen nicht zusammen."));
+    for (const char *name :
+         {"markers", "faces", "zoom", "rotate", "size", "ratio", "transparent", "scale"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            refuse(QStringLiteral("--%1 wirkt nur mit --export, nicht mit --net.")
+                       .arg(QLatin1String(name)));
+    }
+    NetJob job;
+    job.path = parser.value(QStringLiteral("net"));
+    if (!IsNetFileName(job.path))
+        refuse(QStringLiteral("--net erwartet einen Dateinamen mit der Endung .pdf oder .svg, "
+                              "nicht %1.")
+                   .arg(quoted(job.path)));
+    const SceneSettings defaults;
+    job.solidId = defaults.solidId;
+    job.pyramidPercent = defaults.pyramidPercent;
+    job.mode = defaults.mode;
+    if (parser.isSet(QStringLiteral("solid")))
+        job.solidId = solidOf(parser.value(QStringLiteral("solid")));
+    if (parser.isSet(QStringLiteral("pyramids")))
+        job.pyramidPercent = integerIn(parser, QStringLiteral("pyramids"), -99, 1000);
+    if (parser.isSet(QStringLiteral("view")))
+        job.mode = viewOf(parser.value(QStringLiteral("view")));
+    if (parser.isSet(QStringLiteral("edge")))
+        job.edge = numberIn(QStringLiteral("edge"), parser.value(QStringLiteral("edge")), 1, 1000,
+                            QStringLiteral("eine Kantenlänge in Millimetern von 1 bis 1000"));
+    job.paper = &Papers[0];
+    if (parser.isSet(QStringLiteral("paper"))) {
+        const QString text = parser.value(QStringLiteral("paper"));
+        job.paper = PaperByKey(text);
+        if (!job.paper) {
+            QStringList keys;
+            for (const Paper &paper : Papers)
+                keys.append(QLatin1String(paper.key));
+            refuse(QStringLiteral("--paper erwartet %1, nicht %2.")
+                       .arg(GermanList(keys, QStringLiteral("oder")), quoted(text)));
+        }
+    }
+    job.landscape = parser.isSet(QStringLiteral("landscape"));
+    return RunNet(job, err);
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -283,6 +338,17 @@ void addOptions(QCommandLineParser &parser)
         "Gibt die Maße des Körpers mit seinen Pyramiden aus (Anzahlen, Längen, Winkel, "
         "Oberfläche, Volumen, Symmetrie, Konvexität) und beendet sich ohne Fenster; es wirken "
         "nur --solid, --pyramids und --format.");
+    add("net",
+        "Schreibt ein Netz zum Ausdrucken, Ausschneiden und Falten als PDF oder SVG (nach der "
+        "Endung) und beendet sich ohne Fenster; es wirken --solid, --pyramids, --view "
+        "(coloured: Flächen in ihren Farben), --edge, --paper und --landscape.",
+        "DATEI");
+    add("edge",
+        "Netz: Länge der kürzesten Kante des Körpers ohne Pyramiden in Millimetern, 1 "
+        "bis 1000 (Vorgabe: 30).",
+        "MM");
+    add("paper", "Netz: Papier a4, a3 oder letter (Vorgabe: a4).", "PAPIER");
+    add("landscape", "Netz: Papier quer.");
     add("format",
         QStringLiteral("Form der Ausgabe von --properties: %1 (Vorgabe: text).")
             .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder"))),
@@ -293,10 +359,12 @@ void addOptions(QCommandLineParser &parser)
 
 int RunCommandLine(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
+        AsksForNet(argc, argv) ? NetApplication(argc, argv)
+                               : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kantora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KANTORA_VERSION));
-    InstallGermanTranslations(application);
+    InstallGermanTranslations(*application);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -321,9 +389,15 @@ int RunCommandLine(int argc, char *argv[])
             return runProperties(parser);
         if (parser.isSet(QStringLiteral("format")))
             refuse(QStringLiteral("--format wirkt nur mit --properties."));
+        if (parser.isSet(QStringLiteral("net")))
+            return runNet(parser, err);
+        for (const char *name : {"edge", "paper", "landscape"}) {
+            if (parser.isSet(QString::fromLatin1(name)))
+                refuse(QStringLiteral("--%1 wirkt nur mit --net.").arg(QLatin1String(name)));
+        }
         if (!parser.isSet(QStringLiteral("export")))
-            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
-                                  "öffnet sich das Fenster."));
+            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI oder --net "
+                                  "DATEI; ohne Argumente öffnet sich das Fenster."));
         const Job job = jobOf(parser);
         const QString failure = run(job);
         if (!failure.isEmpty()) {

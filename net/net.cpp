@@ -95,26 +95,31 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
 // The piece's number on its largest face that has room for it.
 bool addPieceNumber(NetLayout &net, int piece, const std::vector<const NetFace *> &faces)
 {
-    const QString text = QStringLiteral("Teil %1").arg(piece + 1);
-    for (double size : {4.0, 3.0, 2.4, 1.8, 1.4}) {
-        for (const NetFace *f : faces) {
-            QPointF c;
-            for (const QPointF &p : f->outline)
-                c += p;
-            c /= double(f->outline.size());
-            const double em = size / DigitHeight;
-            const double width = TextWidth * em * double(text.size());
-            const QPolygonF box = boxAt(c.x() - width / 2, c.y() - size / 2, width, size);
-            if (!ConvexContains(f->outline, box, 0.3))
-                continue;
-            bool clear = true;
-            for (const NetText &l : net.labels) {
-                if (l.face == f->face && ConvexOverlap(l.box, box, 0.3))
-                    clear = false;
-            }
-            if (clear) {
-                net.labels.push_back({text, box, em, 0.0, f->page, f->face});
-                return true;
+    // Short where a small piece has no room for the word.
+    const std::pair<QString, std::vector<double>> tries[] = {
+        {QStringLiteral("Teil %1").arg(piece + 1), {4.0, 3.0, 2.4, 1.8, 1.4}},
+        {QStringLiteral("T%1").arg(piece + 1), {2.0, 1.5, 1.1, 0.9}}};
+    for (const auto &[text, sizes] : tries) {
+        for (double size : sizes) {
+            for (const NetFace *f : faces) {
+                QPointF c;
+                for (const QPointF &p : f->outline)
+                    c += p;
+                c /= double(f->outline.size());
+                const double em = size / DigitHeight;
+                const double width = TextWidth * em * double(text.size());
+                const QPolygonF box = boxAt(c.x() - width / 2, c.y() - size / 2, width, size);
+                if (!ConvexContains(f->outline, box, 0.3))
+                    continue;
+                bool clear = true;
+                for (const NetText &l : net.labels) {
+                    if (l.face == f->face && ConvexOverlap(l.box, box, 0.3))
+                        clear = false;
+                }
+                if (clear) {
+                    net.labels.push_back({text, box, em, 0.0, f->page, f->face});
+                    return true;
+                }
             }
         }
     }
