@@ -330,6 +330,11 @@ QByteArray NetSvg(const NetLayout &net, const NetRequest &request)
     return out;
 }
 
+QStringList NetFilters()
+{
+    return {QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("SVG-Zeichnung (*.svg)")};
+}
+
 bool IsNetFileName(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();

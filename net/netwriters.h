@@ -3,6 +3,7 @@
 #include "net/net.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 // All pages of the net as one PDF, vector, on pages of the paper's size in millimetres.
 QByteArray NetPdf(const NetLayout &net, const NetRequest &request);
@@ -17,3 +18,6 @@ QString SaveNet(const QString &path, const NetLayout &net, const NetRequest &req
 
 // Whether a file name ends in a suffix the net is written as.
 bool IsNetFileName(const QString &path);
+
+// The save dialog's filters, PDF first.
+QStringList NetFilters();

@@ -15,7 +15,8 @@ class Viewer;
 struct PolyState;
 
 // What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
-// exportieren …" (OFF, OBJ, STL) and "Eigenschaften …" (the solid's numbers), as a context menu
+// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers) and "Netz
+// speichern …" (a printable net, PDF or SVG), as a context menu
 // and as window shortcuts. Each takes the picture and the solid as they are when it is chosen;
 // the model, the animations and the frames go on untouched while a dialog is open.
 class ExportActions : public QObject
@@ -48,6 +49,7 @@ private:
     void copyPicture();
     void exportModel();
     void showProperties();
+    void saveNet();
     void report(const QString &failure);
 
     QWidget *m_window;
@@ -57,7 +59,12 @@ private:
     QAction *m_copy;
     QAction *m_export;
     QAction *m_properties;
+    QAction *m_net;
     QMenu *m_menu;
     PropertiesWindow *m_propertiesWindow = nullptr;
     QString m_folder;
+    // The net dialog's last choice: edge, paper, landscape; colours follow the view.
+    double m_netEdge = 30.0;
+    int m_netPaper = 0;
+    bool m_netLandscape = false;
 };
