@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <tuple>
 
 namespace {
@@ -145,13 +146,20 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     bool have = false;
     const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 3, int(surface.faces.size()));
     for (double share : {1.0, 0.7, 0.45}) {
+        // The attempts share nothing and run side by side.
+        std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
             for (bool byDepth : {false, true}) {
-                Attempt a = attempt(surface, edges, net.room, seed, byDepth, share);
-                if (!have || a.score() < best.score()) {
-                    best = std::move(a);
-                    have = true;
-                }
+                running.push_back(std::async(std::launch::async, [&, seed, byDepth, share] {
+                    return attempt(surface, edges, net.room, seed, byDepth, share);
+                }));
+            }
+        }
+        for (std::future<Attempt> &f : running) {
+            Attempt a = f.get();
+            if (!have || a.score() < best.score()) {
+                best = std::move(a);
+                have = true;
             }
         }
         if (best.pages <= best.bound * 3 / 2)

@@ -139,6 +139,7 @@ public:
     }
     int freeCells() const { return m_free; }
     bool isEmptyPage() const { return !m_used; }
+    double refused = 1e300; // area of the smallest piece that found no room here
     void take(const Mask &m, int x, int y)
     {
         m_used = true;
@@ -204,6 +205,10 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
         for (std::size_t page = 0; !placed; ++page) {
             if (page == sheets.size())
                 sheets.emplace_back(columns, rows);
+            // A page that had no room for a piece has none for one as large: the pieces come
+            // largest first, and many are alike.
+            if (area[i] >= sheets[page].refused - 1e-9)
+                continue;
             double bestBottom = 1e300;
             int bestX = 0, bestY = 0;
             const Mask *best = nullptr;
@@ -237,6 +242,8 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             } else if (sheets[page].isEmptyPage()) {
                 placements[i].page = -1;
                 break;
+            } else {
+                sheets[page].refused = area[i];
             }
         }
     }

@@ -229,13 +229,48 @@ private:
                     break;
                 }
             }
-            if (!clear)
+            if (!clear || flushAgainstStranger(placed, c.face, piece))
                 continue;
             m_parentSide[c.face] = c.side;
             extents = grown;
             add(piece, p, c.face, placed);
             push(c.face);
         }
+    }
+
+    // Whether a side of the outline would lie along a side of another face of its piece that is
+    // not its neighbour on the solid: that cut would have no room for a tab on either side.
+    bool flushAgainstStranger(const QPolygonF &placed, int f, const Piece &piece) const
+    {
+        const QRectF box = placed.boundingRect().adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+        for (const PieceFace &other : piece.faces) {
+            if (!other.outline.boundingRect().intersects(box))
+                continue;
+            const QPolygonF &o = other.outline;
+            for (int k = 0; k < int(placed.size()); ++k) {
+                const FaceSide n = m_e.neighbour[f][k];
+                const QPointF a = placed[k], b = placed[(k + 1) % placed.size()];
+                const QLineF ab(a, b);
+                const QPointF d = (b - a) / ab.length();
+                for (int m = 0; m < int(o.size()); ++m) {
+                    if (n.face == other.face && n.side == m)
+                        continue;
+                    const QPointF c = o[m], e = o[(m + 1) % o.size()];
+                    const auto off = [&](QPointF v) {
+                        return std::abs(d.x() * (v.y() - a.y()) - d.y() * (v.x() - a.x()));
+                    };
+                    if (off(c) > 1e-6 || off(e) > 1e-6)
+                        continue;
+                    const double t0 = QPointF::dotProduct(c - a, d);
+                    const double t1 = QPointF::dotProduct(e - a, d);
+                    const double shared =
+                        std::min(ab.length(), std::max(t0, t1)) - std::max(0.0, std::min(t0, t1));
+                    if (shared > 1e-6)
+                        return true;
+                }
+            }
+        }
+        return false;
     }
 
     void add(Piece &piece, int p, int f, const QPolygonF &outline)

@@ -32,8 +32,9 @@ test_packages=(
   xvfb xauth xdotool x11-utils xclip
   # The catalogue parser is also tested under a German locale.
   locales
-  # Export tests: mesh checks and an independent SVG renderer.
-  admesh librsvg2-bin
+  # Export tests: mesh checks and an independent SVG renderer; the nets' checks read PDFs,
+  # pictures and polygons with poppler, ImageMagick and shapely.
+  admesh librsvg2-bin poppler-utils imagemagick python3-shapely
   # The packaging check: validators, package tools, lintian.
   desktop-file-utils appstream dpkg-dev lintian file man-db
 )
