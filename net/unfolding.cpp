@@ -374,9 +374,10 @@ private:
             bool placed = false;
             // Narrowing at 50 degrees along the whole side first; lower, flatter and off a
             // tight corner where it has to be.
-            const double ends[][2] = {{0, 0}, {0.3, 0}, {0, 0.3}, {0.5, 0}, {0, 0.5}, {0.2, 0.2}};
-            for (double angle : {50.0, 45.0, 30.0}) {
-                for (double share : {1.0, 0.7, 0.5, 0.3}) {
+            const double ends[][2] = {{0, 0},   {0.3, 0},   {0, 0.3},  {0.5, 0},
+                                      {0, 0.5}, {0.2, 0.2}, {0.65, 0}, {0, 0.65}};
+            for (double angle : {50.0, 45.0, 30.0, 20.0}) {
+                for (double share : {1.0, 0.7, 0.5, 0.3, 0.15}) {
                     for (const auto &end : ends) {
                         for (const FaceSide &s : {pair.a, pair.b}) {
                             if (placed)
