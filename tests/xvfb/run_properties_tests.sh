@@ -116,8 +116,8 @@ sleep 0.3
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
 sleep 0.5
-# The last entry.
-xdotool key --clearmodifiers Up Return
+# „Eigenschaften …“, the entry above the last („Netz speichern …“).
+xdotool key --clearmodifiers Up Up Return
 sleep 0.5
 [ "$(xdotool search --onlyvisible --name '^Eigenschaften$' | wc -l)" -eq 1 ] ||
     fail "the menu opened a second properties window"
