@@ -9,14 +9,23 @@
 #include "ui/paintbox.h"
 #include "viewer/viewer.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
+#include <functional>
 
 class HandlerObserver;
+class QAction;
+class WindowKeys;
 
 // The frame never takes more memory than this: a drawing area beyond it is drawn only where a
 // screen can show it, and no side of the frame grows past MaxFrameSide.
 constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
 constexpr int MaxFrameSide = 16384;
+
+// One press of Ctrl with an arrow key turns the solid as a drag of this many pixels would, one
+// degree per pixel.
+constexpr int KeyTurnPixels = 5;
 
 // The main window: the controls and the handlers that tie them to the viewer core, which owns
 // the catalogue, the model and the frame.
@@ -61,6 +70,12 @@ public:
     void D3C(QObject *sender);
     void Timer2Timer(QObject *sender);
 
+    // Keyboard ways to what the pointer does: a drag of dx, dy pixels from the centre of the
+    // drawing area (Ctrl+arrow keys), and the context menu at the pointer when it is over the
+    // drawing area, else at the area's centre (Menu key, Shift+F10).
+    void turnByKeys(int dx, int dy);
+    void openMenuByKeys();
+
     DrawingMode drawingMode() const;
     // A frame was asked for and is not on screen yet: it waits for the next screen refresh, or
     // for the window to be shown.
@@ -84,6 +99,11 @@ private:
     const FrameBitmap &composedFrame() const override { return m_viewer.frame(); }
 
     void attachHandlers();
+    void addKeyActions();
+    QAction *addKeyAction(const char *text, const QList<QKeySequence> &keys,
+                          const std::function<void()> &run);
+    // What a screen reader says of the drawing area and of the animation buttons.
+    void describeState();
     bool frameBounded() const;
     void drawAndShow();
     ExportActions::Shown shown() const;
@@ -96,6 +116,7 @@ private:
     HandlerObserver *const m_observer;
     FramePacer m_pacer{[this] { drawAndShow(); }};
     ExportActions *const m_exports;
+    WindowKeys *const m_keys;
     bool m_menuClick = false;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).
