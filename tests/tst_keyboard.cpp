@@ -172,6 +172,7 @@ private slots:
     void numberFieldsReportTheirValues();
     void increaseActsAsTheArrowKey_data();
     void increaseActsAsTheArrowKey();
+    void settingTheValueClampsAsTheProgramDoes();
     void descriptionsFollowTheState();
     void zoomButtonsStayOutOfTheTabOrder();
 };
@@ -608,6 +609,23 @@ void TestKeyboard::increaseActsAsTheArrowKey()
     QCOMPARE(iface->valueInterface()->currentValue().toInt(), field->value());
     // The key moved the number unless it stood at the bound it went to.
     QCOMPARE(field->text() == before, which == QLatin1String("Rx1") && increase);
+}
+
+void TestKeyboard::settingTheValueClampsAsTheProgramDoes()
+{
+    auto w = activeWindow();
+    QVERIFY(w);
+    SpinEdit *field = w->c().Rx2;
+    QAccessibleValueInterface *v = QAccessible::queryAccessibleInterface(field)->valueInterface();
+    QVERIFY(v);
+    const int changes = calls(*w, "Rx2Change");
+    v->setCurrentValue(-80);
+    QCOMPARE(field->text(), QStringLiteral("-50"));
+    QCOMPARE(calls(*w, "Rx2Change"), changes + 1);
+    v->setCurrentValue(120);
+    QCOMPARE(field->value(), 120);
+    QCOMPARE(v->currentValue().toInt(), 120);
+    QCOMPARE(calls(*w, "Rx2Change"), changes + 2);
 }
 
 void TestKeyboard::descriptionsFollowTheState()

@@ -6,6 +6,9 @@ reader does. Run with the system Python, which has pyatspi.
   atspi_check.py value NAME            prints current|minimum|maximum|step of the named control
   atspi_check.py act NAME ACTION [N]   runs the named control's action N times (default 1)
   atspi_check.py describe NAME         prints the named control's description
+  atspi_check.py hear NAME ACTION N    runs the action N times while listening, as a screen
+                                       reader does; prints how many value changes the control
+                                       announced and its value then
 """
 import sys
 import time
@@ -88,6 +91,27 @@ def act(name, action, times):
             sys.exit("action %r of %r failed" % (action, name))
 
 
+def hear(name, action, times):
+    from gi.repository import GLib
+
+    node = find(name)
+    announced = []
+
+    def heard(event):
+        if event.source == node:
+            announced.append(event)
+
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value")
+    loop = GLib.MainLoop()
+    # The program learns of a new listener through the registry: give it a moment before acting,
+    # and the announcements a moment to arrive.
+    GLib.timeout_add(700, lambda: act(name, action, times) or False)
+    GLib.timeout_add(2500, lambda: loop.quit() or False)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-value")
+    print("%d %g" % (len(announced), node.queryValue().currentValue))
+
+
 def main(argv):
     if argv[1:2] == ["tree"]:
         tree()
@@ -95,6 +119,8 @@ def main(argv):
         value(argv[2])
     elif argv[1:2] == ["act"] and len(argv) in (4, 5):
         act(argv[2], argv[3], int(argv[4]) if len(argv) == 5 else 1)
+    elif argv[1:2] == ["hear"] and len(argv) == 5:
+        hear(argv[2], argv[3], int(argv[4]))
     elif argv[1:2] == ["describe"] and len(argv) == 3:
         print(find(argv[2]).description)
     else:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program as a screen reader meets it, through the accessibility bus (AT-SPI) on a
 # private D-Bus session: every control has a name, the window is a frame, the number fields
-# report their values and ranges and Increase changes the picture as the arrow key does, and the
-# drawing area and the rotation button say whether the solid turns.
+# report their values and ranges and announce their changes, Increase changes the picture as the
+# arrow key does, and the drawing area and the animation buttons say whether the solid turns.
 #   run_atspi_tests.sh <build-dir>
 # shellcheck disable=SC2154,SC2015
 set -euo pipefail
@@ -113,6 +113,11 @@ rest by-keys
 pictures increased by-keys
 [ "$diff" -eq 0 ] || fail "two Up keys draw otherwise than Increase twice ($diff pixels)"
 ok "Increase and Decrease change the model as the arrow keys do, pixel for pixel"
+
+# Each step is announced: two changes, and the value they led to.
+heard="$(atspi hear Seitenflächen Decrease 2)"
+[ "$heard" = "2 298" ] || fail "two Decrease actions on Seitenflächen: \"$heard\" (changes announced, value), not \"2 298\""
+ok "a number field announces each new value to the screen reader"
 
 # --- What the drawing area and the buttons say ------------------------------------------------
 described() {
