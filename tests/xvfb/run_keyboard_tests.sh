@@ -173,6 +173,22 @@ for MODE in pointer keys; do
         fi
         ok "Ctrl+S and Ctrl+E work with the focus in a number field"
         focus_main
+        # The Menu key in the field opens the field's own menu beside it, not the drawing
+        # area's at the area's centre.
+        shot before-field-menu
+        key Menu
+        for _ in $(seq 50); do
+            shot field-menu
+            differ before-field-menu field-menu 130 50 100 60
+            [ "$diff" -gt 0 ] && break
+            sleep 0.1
+        done
+        [ "$diff" -gt 0 ] || fail "the Menu key in the number field opened no menu beside it"
+        differ before-field-menu field-menu $((AREA_X + 347)) 345 200 80
+        [ "$diff" -eq 0 ] || fail "the Menu key in the number field opened the drawing area's menu"
+        key Escape
+        ok "the Menu key in a number field opens the field's own menu"
+        focus_main
     fi
 
     # --- Both animations started and stopped -----------------------------------------------
