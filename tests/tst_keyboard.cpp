@@ -665,21 +665,29 @@ void TestKeyboard::zoomButtonsStayOutOfTheTabOrder()
     auto w = activeWindow();
     QVERIFY(w);
     const FpolyControls &c = w->c();
-    // Tab from the first control goes round the controls in their order, one radio button for
-    // the three, and never to a zoom button.
-    const std::vector<QWidget *> order = {c.Button1, c.SpinEdit1, c.SpinEdit2, c.SpinEdit3, c.Rx1,
-                                          c.Rx2,     c.CB2,       c.Button2,   nullptr,     c.LB1};
-    c.Button1->setFocus();
-    QTRY_VERIFY(c.Button1->hasFocus());
-    for (std::size_t i = 1; i <= order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget *const expected = order[i % order.size()];
-        QWidget *const focus = QApplication::focusWidget();
-        if (expected)
-            QCOMPARE(focus, expected);
-        else
-            QVERIFY(focus == c.R5 || focus == c.R2 || focus == c.R4);
-    }
+    // Tab from the first control goes round the controls in their order, enters the views at
+    // the one checked, and never stops at a zoom button.
+    const auto tabRound = [&](QRadioButton *view) {
+        const std::vector<QWidget *> order = {c.Button1, c.SpinEdit1, c.SpinEdit2, c.SpinEdit3,
+                                              c.Rx1,     c.Rx2,       c.CB2,       c.Button2,
+                                              view,      c.LB1};
+        c.Button1->setFocus();
+        QTRY_VERIFY(c.Button1->hasFocus());
+        for (std::size_t i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
+        }
+    };
+    tabRound(c.R4);
+    // The arrow keys move between the views and choose them, as before.
+    c.R4->setFocus();
+    QTest::keyClick(c.R4, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), c.R2);
+    QVERIFY(c.R2->isChecked());
+    QCOMPARE(w->drawingMode(), DrawingMode::HiddenEdges);
+    tabRound(c.R2);
+    QTest::mouseClick(c.R5, Qt::LeftButton);
+    tabRound(c.R5);
     for (QToolButton *zoom : {c.S1, c.S2, c.S3})
         QCOMPARE(zoom->focusPolicy(), Qt::NoFocus);
 }

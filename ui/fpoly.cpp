@@ -30,14 +30,15 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
-      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); })),
-      m_keys(new WindowKeys(this))
+      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
 {
+    new WindowKeys(this);
     ui.PB1->setFrameSource(this);
     attachHandlers();
     addKeyActions();
     handle("FormCreate", [this] { FormCreate(); });
     describeState();
+    viewTabStop();
 }
 
 TFpoly::~TFpoly()
@@ -98,8 +99,10 @@ void TFpoly::attachHandlers()
     // After the handlers: what a screen reader hears follows what they changed.
     for (QPushButton *button : {ui.Button1, ui.Button2})
         connect(button, &QPushButton::clicked, this, &TFpoly::describeState);
-    for (QRadioButton *radio : {ui.R5, ui.R2, ui.R4})
+    for (QRadioButton *radio : {ui.R5, ui.R2, ui.R4}) {
         connect(radio, &QRadioButton::toggled, this, &TFpoly::describeState);
+        connect(radio, &QRadioButton::toggled, this, &TFpoly::viewTabStop);
+    }
     connect(ui.LB1, &ListBox::entryChosen, this, &TFpoly::describeState);
     connect(ui.Timer1, &IntervalTimer::timeout, this,
             [this] { handle("Timer1Timer", [this] { Timer1Timer(ui.Timer1); }); });
@@ -180,6 +183,14 @@ void TFpoly::openMenuByKeys()
     const bool over =
         ui.PB1->rect().contains(pointer) && QApplication::widgetAt(QCursor::pos()) == ui.PB1;
     m_exports->popup(ui.PB1->mapToGlobal(over ? pointer : ui.PB1->rect().center()));
+}
+
+void TFpoly::viewTabStop()
+{
+    // Only the checked view is a Tab stop, so Tab enters the group at the view shown; the arrow
+    // keys still move between all of them (Qt's exclusive buttons ignore the focus policy).
+    for (QRadioButton *radio : {ui.R5, ui.R2, ui.R4})
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TFpoly::describeState()

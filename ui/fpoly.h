@@ -16,7 +16,6 @@
 
 class HandlerObserver;
 class QAction;
-class WindowKeys;
 
 // The frame never takes more memory than this: a drawing area beyond it is drawn only where a
 // screen can show it, and no side of the frame grows past MaxFrameSide.
@@ -104,6 +103,7 @@ private:
                           const std::function<void()> &run);
     // What a screen reader says of the drawing area and of the animation buttons.
     void describeState();
+    void viewTabStop();
     bool frameBounded() const;
     void drawAndShow();
     ExportActions::Shown shown() const;
@@ -116,7 +116,6 @@ private:
     HandlerObserver *const m_observer;
     FramePacer m_pacer{[this] { drawAndShow(); }};
     ExportActions *const m_exports;
-    WindowKeys *const m_keys;
     bool m_menuClick = false;
     // A rebuild that failed for this id is not retried by paints alone, or every paint would
     // raise the same error again (the error box itself uncovers the drawing area).
