@@ -213,6 +213,8 @@ void TestKeyboard::windowShortcutsWorkWhateverHasTheFocus_data()
         << "Rx2" << QKeySequence(Qt::CTRL | Qt::Key_S) << QKeySequence(Qt::CTRL | Qt::Key_S);
     QTest::newRow("Ctrl+E in the list")
         << "LB1" << QKeySequence(Qt::CTRL | Qt::Key_E) << QKeySequence(Qt::CTRL | Qt::Key_E);
+    QTest::newRow("Ctrl+I in a number field")
+        << "SpinEdit2" << QKeySequence(Qt::CTRL | Qt::Key_I) << QKeySequence(Qt::CTRL | Qt::Key_I);
     QTest::newRow("Ctrl+C at a button")
         << "Button2" << QKeySequence(Qt::CTRL | Qt::Key_C) << QKeySequence(Qt::CTRL | Qt::Key_C);
     QTest::newRow("Menu key at a button")
