@@ -25,7 +25,7 @@ LAUNCHER_PID=""
 # The launcher's own bus and the registry end with the session bus they belong to.
 trap 'status=$?; stop "$KANTORA_PID"; stop "$LAUNCHER_PID"; stop "$BUS_PID"; (exit $status); cleanup' EXIT
 
-start_display
+start_display 1280x1024
 : >"$WORK/bus"
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" \
     >"$WORK/dbus.log" 2>&1 &

@@ -96,7 +96,7 @@ drag() {
     xdotool mouseup 1
 }
 
-start_display
+start_display 1280x1024
 
 for MODE in pointer keys; do
     start_run "$MODE"
