@@ -112,7 +112,9 @@ void PropertiesWindow::fill()
                          .arg(m_id)
                          .arg(german.toString(m_percent)));
     const QList<PropertyRow> rows = PropertyRows(m_properties);
-    const bool grown = m_table->rowCount() != int(rows.size());
+    // Widths follow the texts when the rows change, not with every height.
+    const bool resize = m_table->rowCount() != int(rows.size()) || m_shownId != m_id;
+    m_shownId = m_id;
     m_table->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const QStringList cells = PropertyCells(m_properties, rows[r]);
@@ -130,7 +132,7 @@ void PropertiesWindow::fill()
                 item->setText(cells[c]);
         }
     }
-    if (grown)
+    if (resize)
         m_table->resizeColumnsToContents();
 }
 
