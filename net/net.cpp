@@ -77,7 +77,10 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
         for (const PieceTab &t : piece.tabs)
             outlines.back().push_back(t.outline);
     }
-    a.placements = PackPieces(outlines, room.width(), room.height(), PieceGap);
+    // A finer raster where there are few faces to pack, a faster one for the largest solids.
+    const bool fine = surface.faces.size() <= 200;
+    a.placements =
+        PackPieces(outlines, room.width(), room.height(), fine ? 1.0 : PieceGap, fine ? 0.5 : 1.0);
     double area = 0.0;
     for (const std::vector<QPolygonF> &piece : outlines) {
         for (const QPolygonF &p : piece)

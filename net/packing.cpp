@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double Cell = 1.0;
 constexpr int Pad = 2; // cells beside the room that a piece's gap may reach into
 constexpr int Turns = 24;
 
@@ -26,7 +25,7 @@ struct Mask
     int cells = 0; // inside the room, about the piece's area
 };
 
-Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half)
+Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half, double cell)
 {
     Mask m;
     QTransform turn;
@@ -43,14 +42,14 @@ Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half)
     m.height = box.height();
     for (QPolygonF &p : turned)
         p.translate(-box.left(), -box.top());
-    const int rows = int(std::ceil((m.height + half) / Cell));
+    const int rows = int(std::ceil((m.height + half) / cell));
     for (int r = -1; r <= rows; ++r) {
         std::vector<std::pair<int, int>> row;
         for (const QPolygonF &p : turned) {
             double x0, x1;
-            if (StripSpan(p, r * Cell - half, (r + 1) * Cell + half, &x0, &x1))
+            if (StripSpan(p, r * cell - half, (r + 1) * cell + half, &x0, &x1))
                 row.push_back(
-                    {int(std::floor((x0 - half) / Cell)), int(std::floor((x1 + half) / Cell))});
+                    {int(std::floor((x0 - half) / cell)), int(std::floor((x1 + half) / cell))});
         }
         std::sort(row.begin(), row.end());
         for (const auto &s : row) {
@@ -179,10 +178,10 @@ private:
 } // namespace
 
 std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>> &pieces,
-                                       double width, double height, double gap)
+                                       double width, double height, double gap, double cell)
 {
-    const int columns = int(std::floor(width / Cell));
-    const int rows = int(std::floor(height / Cell));
+    const int columns = int(std::floor(width / cell));
+    const int rows = int(std::floor(height / cell));
     std::vector<double> area(pieces.size(), 0.0);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         for (const QPolygonF &p : pieces[i])
@@ -197,7 +196,7 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
     for (int i : order) {
         std::vector<Mask> masks;
         for (double degrees : turnsOf(pieces[i])) {
-            Mask m = maskOf(pieces[i], degrees, gap / 2);
+            Mask m = maskOf(pieces[i], degrees, gap / 2, cell);
             if (m.width <= width && m.height <= height)
                 masks.push_back(std::move(m));
         }
@@ -215,11 +214,11 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             for (const Mask &m : masks) {
                 if (sheets[page].freeCells() < m.cells)
                     break;
-                const int maxX = int(std::floor((width - m.width) / Cell));
-                const int maxY = int(std::floor((height - m.height) / Cell));
+                const int maxX = int(std::floor((width - m.width) / cell));
+                const int maxY = int(std::floor((height - m.height) / cell));
                 bool found = false;
                 for (int y = 0; y <= maxY && !found; ++y) {
-                    const double bottom = y * Cell + m.height;
+                    const double bottom = y * cell + m.height;
                     if (bottom >= bestBottom)
                         break;
                     for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
@@ -237,7 +236,7 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             if (best) {
                 sheets[page].take(*best, bestX, bestY);
                 placements[i] = {int(page), best->transform * QTransform::fromTranslate(
-                                                                  bestX * Cell, bestY * Cell)};
+                                                                  bestX * cell, bestY * cell)};
                 placed = true;
             } else if (sheets[page].isEmptyPage()) {
                 placements[i].page = -1;
