@@ -52,9 +52,11 @@ struct Attempt
     std::vector<PiecePlacement> placements;
     int pages = 0;
     int bound = 0; // the area bound of this attempt's faces and tabs
-    std::tuple<int, int, int> score() const
+    // Nothing missing first, then within half as many pages again as the area needs, then the
+    // fewest pages and pieces.
+    std::tuple<int, bool, int, int> score() const
     {
-        return {unfolding.missingTabs + unfolding.missingLabels, pages,
+        return {unfolding.missingTabs + unfolding.missingLabels, pages > bound * 3 / 2, pages,
                 int(unfolding.pieces.size())};
     }
 };
@@ -144,10 +146,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
 
     // A few starting faces and two ways of growing, with pieces as large as a page first. Where
     // that takes more pages than half as many again as the area needs, smaller pieces, which
-    // pack closer, are tried. The fewest pages win, then the fewest pieces.
+    // pack closer, are tried; Attempt::score says which wins.
     Attempt best;
     bool have = false;
-    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 3, int(surface.faces.size()));
+    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 8, int(surface.faces.size()));
     for (double share : {1.0, 0.7, 0.45}) {
         // The attempts share nothing and run side by side.
         std::vector<std::future<Attempt>> running;
