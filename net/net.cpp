@@ -52,11 +52,10 @@ struct Attempt
     std::vector<PiecePlacement> placements;
     int pages = 0;
     int bound = 0; // the area bound of this attempt's faces and tabs
-    // Nothing missing first, then within half as many pages again as the area needs, then the
-    // fewest pages and pieces.
-    std::tuple<int, bool, int, int> score() const
+    // Nothing missing first, then the fewest pages, then the fewest pieces.
+    std::tuple<int, int, int> score() const
     {
-        return {unfolding.missingTabs + unfolding.missingLabels, pages > bound * 3 / 2, pages,
+        return {unfolding.missingTabs + unfolding.missingLabels, pages,
                 int(unfolding.pieces.size())};
     }
 };
