@@ -26,8 +26,9 @@ test_packages=(
   libbenchmark-dev time python3 libxcb-damage0-dev
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer run-time.
   clang libclang-rt-14-dev
-  # Real-window tests and measurements under Xvfb; xclip reads what the window copied.
-  xvfb xauth xdotool x11-utils xclip
+  # Real-window tests and measurements under Xvfb; xclip reads what the window copied, openbox
+  # is the window manager some of them run under.
+  xvfb xauth xdotool x11-utils xclip openbox
   # The catalogue parser is also tested under a German locale.
   locales
   # Export tests: mesh checks and an independent SVG renderer.

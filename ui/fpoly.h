@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class HandlerObserver;
+class OwnWindows;
 
 // The frame never takes more memory than this: a drawing area beyond it is drawn only where a
 // screen can show it, and no side of the frame grows past MaxFrameSide.
@@ -102,4 +103,5 @@ private:
     int m_failedId = 0;
     bool m_rebuildFailed = false;
     bool m_exposeWatched = false;
+    OwnWindows *m_ownWindows = nullptr;
 };
