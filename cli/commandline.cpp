@@ -89,12 +89,44 @@ struct Output
     std::optional<ModelFormat> model;
 };
 
-Output outputOf(const QString &path)
+Output outputNamed(const QString &path)
 {
-    Output output{PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
-    if (output.picture || output.model)
-        return output;
+    return {PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
+}
+
+// "png, svg, off, obj oder stl": what --format takes.
+QString formatList(const QString &conjunction)
+{
+    QStringList names = PictureSuffixes() + ModelSuffixes();
+    for (QString &name : names)
+        name.remove(0, 1);
+    return GermanList(names, conjunction);
+}
+
+// By --format where given, otherwise by the file's suffix; standard output ("-") has none.
+Output outputOf(const QCommandLineParser &parser, const QString &path)
+{
+    const Output byName = outputNamed(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (parser.isSet(QStringLiteral("format"))) {
+        QString name = parser.value(QStringLiteral("format")).toLower();
+        if (name.startsWith(QLatin1Char('.')))
+            name.remove(0, 1);
+        const Output chosen = outputNamed(QStringLiteral("-.") + name);
+        if (!chosen.picture && !chosen.model)
+            refuse(QStringLiteral("--format erwartet %1, nicht %2.")
+                       .arg(formatList(QStringLiteral("oder")), quoted(name)));
+        if ((byName.picture || byName.model) && suffix != name)
+            refuse(QStringLiteral("--format %1 passt nicht zur Endung %2.")
+                       .arg(name, quoted(QLatin1Char('.') + suffix)));
+        return chosen;
+    }
+    if (byName.picture || byName.model)
+        return byName;
+    if (IsStandardOutput(path))
+        refuse(QStringLiteral("--export - schreibt auf die Standardausgabe und braucht dazu "
+                              "--format mit %1.")
+                   .arg(formatList(QStringLiteral("oder"))));
     refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind %2.")
                .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix),
                     GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("und"))));
@@ -122,7 +154,7 @@ Job jobOf(const QCommandLineParser &parser)
     job.path = parser.value(QStringLiteral("export"));
     if (job.path.isEmpty())
         refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.output = outputOf(job.path);
+    job.output = outputOf(parser, job.path);
     SceneSettings &scene = job.scene;
     if (parser.isSet(QStringLiteral("solid")))
         scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
@@ -210,6 +242,11 @@ void addOptions(QCommandLineParser &parser)
                        "Endung: %1.")
             .arg(GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("oder"))),
         "DATEI");
+    add("format",
+        QStringLiteral("Das Format, wenn DATEI keine Endung hat oder - für die Standardausgabe "
+                       "ist: %1 (OBJ nicht auf die Standardausgabe).")
+            .arg(formatList(QStringLiteral("oder"))),
+        "FORMAT");
     add("solid",
         "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
         "Abgeschrägtes Dodekaeder).",
