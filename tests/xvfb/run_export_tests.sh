@@ -17,12 +17,8 @@ prepare_run xclip
 # it refuses a user (root may write anywhere). Its files go to a folder that user may write.
 OUT="$WORK/out"
 mkdir -p "$OUT/gesperrt"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-    chmod 755 "$WORK"
-    chown -R 65534:65534 "$OUT"
-fi
+as_nobody
+[ "${#as_user[@]}" -eq 0 ] || chown -R 65534:65534 "$OUT"
 chmod 555 "$OUT/gesperrt"
 
 start_user_kantora() {

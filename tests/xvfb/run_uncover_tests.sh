@@ -39,13 +39,9 @@ RUNTIME="$WORK/user-runtime"
 mkdir -p "$HOME_DIR" "$CONFIG_DIR" "$OUT" "$OUT/gesperrt"
 mkdir -m 700 "$RUNTIME"
 chmod 555 "$OUT/gesperrt"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    # root may write anywhere; the locked folder must refuse the program as it refuses a user.
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-    chmod 755 "$WORK"
-    chown 65534:65534 "$HOME_DIR" "$CONFIG_DIR" "$OUT" "$OUT/gesperrt" "$RUNTIME"
-fi
+# root may write anywhere; the locked folder must refuse the program as it refuses a user.
+as_nobody
+[ "${#as_user[@]}" -eq 0 ] || chown 65534:65534 "$HOME_DIR" "$CONFIG_DIR" "$OUT" "$OUT/gesperrt" "$RUNTIME"
 # No session bus: the system's library would start one and note it in the home folder.
 HOME="$HOME_DIR" DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$CONFIG_DIR" XDG_CACHE_HOME="$WORK/cache" \
     QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "${as_user[@]}" "$KANTORA" \
