@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
@@ -31,7 +33,7 @@ enum class Target {
     FullDisk,
 };
 
-enum class Limit { None, FileSize, Memory };
+enum class Limit { None, FileSize, Memory, OneImage };
 
 struct Run
 {
@@ -98,10 +100,12 @@ Run runKantora(const QStringList &arguments, const QString &logs,
             ::_exit(120);
         if (isolation != Isolation::None && isolate(isolation, diskFolder) != nullptr)
             ::_exit(121);
-        if (limit == Limit::Memory) {
-            // Far below the 1 GiB a 16384 × 16384 frame takes, far above what the program
-            // needs otherwise.
-            const rlimit memory{rlim_t(600) << 20, rlim_t(600) << 20};
+        if (limit == Limit::Memory || limit == Limit::OneImage) {
+            // Memory: far below the 1 GiB a 16384 × 16384 frame takes, far above what the
+            // program needs otherwise (under 100 MiB). OneImage: room for one 8192 × 8192 frame
+            // (256 MiB) and the program, not for a second copy of the frame.
+            const rlim_t megabytes = limit == Limit::Memory ? 600 : 450;
+            const rlimit memory{megabytes << 20, megabytes << 20};
             if (::setrlimit(RLIMIT_AS, &memory) != 0)
                 ::_exit(122);
         }
@@ -144,6 +148,7 @@ private slots:
     void targets();
     void limits_data();
     void limits();
+    void oneImageOfMemory();
 
 private:
     QTemporaryDir m_logs;
@@ -419,6 +424,26 @@ void TestExportTargets::limits()
     QCOMPARE(run.err, QString(message).replace(QLatin1String("%1"), temp.path()));
     QCOMPARE(run.status, 1);
     QCOMPARE(listing(temp.path()), QString());
+}
+
+// A large picture is drawn and saved within the memory of one frame.
+void TestExportTargets::oneImageOfMemory()
+{
+    if (sanitized())
+        QSKIP("the address sanitizer needs more address space than the limit allows");
+    QTemporaryDir temp;
+    const QString path = temp.filePath("gross.png");
+    const Run run = runKantora({"--export", path, "--size", "8192x8192", "--markers"},
+                               m_logs.path(), Isolation::None, QString(), Limit::OneImage);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, 0);
+    QImageReader reader(path);
+    reader.setAllocationLimit(0); // Qt reads at most 256 MiB by default
+    const QImage picture = reader.read();
+    QCOMPARE(picture.size(), QSize(8192, 8192));
+    QCOMPARE(picture.format(), QImage::Format_ARGB32);
+    QCOMPARE(picture.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(listing(temp.path()), QStringLiteral("gross.png"));
 }
 
 QTEST_GUILESS_MAIN(TestExportTargets)

@@ -38,6 +38,7 @@ enum class Target {
     LinkLoop,
     FullDisk,
     SizeLimit,
+    LongName,
 };
 
 enum class Writer { Bytes, Png };
@@ -187,6 +188,7 @@ void TestSaveFile::targets_data()
          QStringLiteral("der Verweis zeigt auf „%1/nirgends/ziel“, das es nicht gibt.")},
         {"link loop", Target::LinkLoop, QStringLiteral("die Verweise führen im Kreis.")},
         {"full disk", Target::FullDisk, QStringLiteral("kein Platz auf dem Datenträger.")},
+        {"name too long", Target::LongName, QStringLiteral("der Name ist zu lang.")},
         {"file size limit", Target::SizeLimit,
          QStringLiteral("die Datei würde größer, als erlaubt ist.")},
     };
@@ -287,6 +289,9 @@ void TestSaveFile::targets()
     case Target::LinkLoop:
         QVERIFY(make(folder + "/b.png", path));
         QVERIFY(make(folder + "/bild.png", folder + "/b.png"));
+        break;
+    case Target::LongName:
+        path = folder + '/' + QString(300, QLatin1Char('n')) + ".png";
         break;
     case Target::FullDisk:
         isolation = Isolation::SmallDisk;
