@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/properties.h"
 #include "cli/translations.h"
 #include "common/error.h"
 #include "export/formats.h"
@@ -223,11 +224,50 @@ QString run(const Job &job)
     return ExportModel(state, job.path, *job.output.model, job.scale);
 }
 
+// Prints the solid's numbers; the exit status.
+int runProperties(const QCommandLineParser &parser)
+{
+    if (parser.isSet(QStringLiteral("export")))
+        refuse(QStringLiteral("--properties und --export gehen nicht zusammen."));
+    for (const char *name :
+         {"view", "markers", "faces", "zoom", "rotate", "size", "ratio", "transparent", "scale"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            refuse(QStringLiteral("--%1 wirkt nur mit --export, nicht mit --properties.")
+                       .arg(QLatin1String(name)));
+    }
+    const SceneSettings defaults;
+    int id = defaults.solidId;
+    int percent = defaults.pyramidPercent;
+    if (parser.isSet(QStringLiteral("solid")))
+        id = solidOf(parser.value(QStringLiteral("solid")));
+    if (parser.isSet(QStringLiteral("pyramids")))
+        percent = integerIn(parser, QStringLiteral("pyramids"), -99, 1000);
+    PropertiesFormat format = PropertiesFormat::Text;
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString text = parser.value(QStringLiteral("format"));
+        const auto chosen = PropertiesFormatFromName(text);
+        if (!chosen)
+            refuse(QStringLiteral("--format erwartet %1, nicht %2.")
+                       .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder")),
+                            quoted(text)));
+        format = *chosen;
+    }
+    Viewer viewer;
+    viewer.loadCatalogue();
+    const QString failure = WriteStandardOutput(PropertiesOutput(viewer, id, percent, format));
+    if (!failure.isEmpty()) {
+        QTextStream(stderr) << "kantora: " << failure << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
-                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei."));
+                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei, mit "
+                       "--properties erscheinen die Maße des Körpers."));
     parser.addHelpOption();
     parser.addVersionOption();
     const auto add = [&parser](const char *name, const QString &description,
@@ -276,6 +316,14 @@ void addOptions(QCommandLineParser &parser)
         "R");
     add("transparent", "PNG und SVG ohne weißen Hintergrund.");
     add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
+    add("properties",
+        "Gibt die Maße des Körpers mit seinen Pyramiden aus (Anzahlen, Längen, Winkel, "
+        "Oberfläche, Volumen, Symmetrie, Konvexität) und beendet sich ohne Fenster; es wirken "
+        "nur --solid, --pyramids und --format.");
+    add("format",
+        QStringLiteral("Form der Ausgabe von --properties: %1 (Vorgabe: text).")
+            .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder"))),
+        "FORM");
 }
 
 } // namespace
@@ -306,6 +354,10 @@ int RunCommandLine(int argc, char *argv[])
         if (!parser.positionalArguments().isEmpty())
             refuse(QStringLiteral("unerwartetes Argument %1; „kantora --help“ zeigt die Optionen.")
                        .arg(quoted(parser.positionalArguments().first())));
+        if (parser.isSet(QStringLiteral("properties")))
+            return runProperties(parser);
+        if (parser.isSet(QStringLiteral("format")))
+            refuse(QStringLiteral("--format wirkt nur mit --properties."));
         if (!parser.isSet(QStringLiteral("export")))
             refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
                                   "öffnet sich das Fenster."));
