@@ -282,11 +282,6 @@ void addOptions(QCommandLineParser &parser)
                        "Endung: %1.")
             .arg(GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("oder"))),
         "DATEI");
-    add("format",
-        QStringLiteral("Das Format, wenn DATEI keine Endung hat oder - für die Standardausgabe "
-                       "ist: %1 (OBJ nicht auf die Standardausgabe).")
-            .arg(formatList(QStringLiteral("oder"))),
-        "FORMAT");
     add("solid",
         "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
         "Abgeschrägtes Dodekaeder).",
@@ -321,8 +316,11 @@ void addOptions(QCommandLineParser &parser)
         "Oberfläche, Volumen, Symmetrie, Konvexität) und beendet sich ohne Fenster; es wirken "
         "nur --solid, --pyramids und --format.");
     add("format",
-        QStringLiteral("Form der Ausgabe von --properties: %1 (Vorgabe: text).")
-            .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder"))),
+        QStringLiteral("Form der Ausgabe von --properties: %1 (Vorgabe: text). Mit --export das "
+                       "Format, wenn DATEI keine Endung hat oder - für die Standardausgabe ist: "
+                       "%2 (OBJ nicht auf die Standardausgabe).")
+            .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder")),
+                 formatList(QStringLiteral("oder"))),
         "FORM");
 }
 
@@ -356,8 +354,8 @@ int RunCommandLine(int argc, char *argv[])
                        .arg(quoted(parser.positionalArguments().first())));
         if (parser.isSet(QStringLiteral("properties")))
             return runProperties(parser);
-        if (parser.isSet(QStringLiteral("format")))
-            refuse(QStringLiteral("--format wirkt nur mit --properties."));
+        if (parser.isSet(QStringLiteral("format")) && !parser.isSet(QStringLiteral("export")))
+            refuse(QStringLiteral("--format wirkt nur mit --properties oder --export."));
         if (!parser.isSet(QStringLiteral("export")))
             refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
                                   "öffnet sich das Fenster."));
