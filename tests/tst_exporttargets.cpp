@@ -84,7 +84,11 @@ Run runKantora(const QStringList &arguments, const QString &logs,
 {
     const QByteArray outPath = QFile::encodeName(logs + "/out");
     const QByteArray errPath = QFile::encodeName(logs + "/err");
-    std::vector<QByteArray> args{QByteArray(KANTORA_BINARY)};
+    // Another user gets a copy of the program beside the logs: it may not reach the build
+    // folder (a clone inside a folder only its owner may enter).
+    const QByteArray binary = isolation == Isolation::Nobody ? QFile::encodeName(logs + "/kantora")
+                                                             : QByteArray(KANTORA_BINARY);
+    std::vector<QByteArray> args{binary};
     for (const QString &argument : arguments)
         args.push_back(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -161,6 +165,8 @@ void TestExportTargets::initTestCase()
     QVERIFY(m_logs.isValid());
     // The runs below may be another user's: they must reach their log files.
     QVERIFY(::chmod(QFile::encodeName(m_logs.path()).constData(), 0777) == 0);
+    QVERIFY(QFile::copy(QStringLiteral(KANTORA_BINARY), m_logs.filePath("kantora")));
+    QVERIFY(::chmod(QFile::encodeName(m_logs.filePath("kantora")).constData(), 0755) == 0);
     for (const QString suffix : {"png", "stl"}) {
         const QString path = m_logs.filePath("referenz." + suffix);
         const Run run = runKantora({"--export", path}, m_logs.path());
