@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
@@ -31,7 +32,18 @@ bool OwnWindows::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move &&
         type != QEvent::Resize && type != QEvent::Expose)
         return false;
-    auto *window = qobject_cast<QWindow *>(watched);
+    // A widget hears of its new place when it asks for it, its window only once the window
+    // system has made the change: a popup that grows and shrinks again may have uncovered
+    // what it covered in between before its window heard of it.
+    QWindow *window = qobject_cast<QWindow *>(watched);
+    QRect place;
+    if (window) {
+        place = window->frameGeometry() | window->geometry();
+    } else if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        window = widget->windowHandle();
+        place = widget->frameGeometry() | widget->geometry();
+    }
     if (!window || window == m_main || window->parent())
         return false;
     Footprint *footprint = footprintOf(window);
@@ -45,7 +57,7 @@ bool OwnWindows::eventFilter(QObject *watched, QEvent *event)
         return false;
     // The frame as the window manager reports it; before it does, at least the window itself.
     // A window that moves or grows while shown covers all the places it was in.
-    footprint->place += window->frameGeometry() | window->geometry();
+    footprint->place += place;
     if (type == QEvent::Hide) {
         footprint->shown = false;
         footprint->hidden = std::chrono::steady_clock::now();
