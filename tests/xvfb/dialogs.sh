@@ -25,8 +25,7 @@ gone() {
 }
 # press ID KEY: gives the window the keyboard and presses the key, again if it is still open
 press() {
-    local i
-    for i in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool windowfocus --sync "$1" 2>/dev/null || true
         sleep 0.3
         xdotool key --clearmodifiers "$2"
@@ -45,8 +44,7 @@ save_as() {
 }
 # wait_file PATH: until the file exists (the program writes it after the dialog closes)
 wait_file() {
-    local i
-    for i in $(seq 50); do
+    for _ in $(seq 50); do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
