@@ -4,8 +4,14 @@
 
 # dialog TITLE: waits for a window of that title and prints its id
 dialog() {
-    local id
-    id="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || true
+    local id=""
+    # A search dies on BadWindow when some other window goes away while it looks, which a busy
+    # machine makes likely: search again until the deadline instead.
+    for _ in $(seq 150); do
+        id="$(timeout 10 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)" || true
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
     # To stderr, as the caller captures stdout.
     [ -n "$id" ] || fail "no window \"$1\" came up" >&2
     echo "$id"
