@@ -32,8 +32,9 @@ test_packages=(
   locales
   # Export tests: mesh checks and an independent SVG renderer.
   admesh librsvg2-bin
-  # The packaging check: validators, package tools, lintian.
-  desktop-file-utils appstream dpkg-dev lintian file man-db
+  # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and
+  # licensecheck.
+  desktop-file-utils appstream dpkg-dev lintian file man-db devscripts licensecheck
 )
 
 case "$1" in
