@@ -2,17 +2,20 @@
 
 #include "model/state.h"
 #include "render/framebitmap.h"
+#include "render/views.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <array>
 
-enum class DrawingMode {
-    EdgeModel,     // outlines only, no depth order
-    HiddenEdges,   // white faces, far to near
-    ColouredFaces, // palette faces, far to near
-};
+// The drawing area the window is laid out for, and the default of every picture.
+constexpr QSize DesignArea(694, 690);
+
+// No side of a frame grows past MaxFrameSide device pixels; a window's frame beyond
+// MaxFramePixels is drawn only where a screen can show it.
+constexpr int MaxFrameSide = 16384;
+constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
 
 // Vertex pixels are kept within this range so that far-off vertices (after very many
 // enlargements) stay well-defined for the canvas.
@@ -37,7 +40,7 @@ struct FrameRequest
 {
     QSize frame;
     QSize area;
-    DrawingMode mode = DrawingMode::ColouredFaces;
+    DrawingMode mode = DefaultView;
     int faces = 0;
     // Device pixels per pixel of the drawing area: the frame is drawn that much finer.
     double ratio = 1.0;

@@ -65,7 +65,7 @@ void TFpoly::attachHandlers()
             [this] { handle("Rx2Change", [this] { Rx2Change(ui.Rx2); }); });
     connect(ui.CB2, &QCheckBox::clicked, this,
             [this] { handle("CB2C", [this] { CB2C(ui.CB2); }); });
-    for (QRadioButton *radio : {ui.R5, ui.R2, ui.R4}) {
+    for (QRadioButton *radio : ui.ViewButtons) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
             if (checked)
                 handle("zeichnen", [this, radio] { zeichnen(radio); });
@@ -111,7 +111,7 @@ void TFpoly::FormCreate()
     m_state.StepXY = 0.25;
     m_state.StepYZ = 0.0;
     m_state.StepXZ = 0.0;
-    m_state.Zoom = StartZoom;
+    m_viewer.setZoom(StartZoom);
     m_state.Ready = true;
     ui.Timer1->setInterval(0);
     ui.Timer2->setEnabled(false);
@@ -119,15 +119,13 @@ void TFpoly::FormCreate()
     ui.Rx2->setValue(50);
     ui.Rx2->setMinValue(-50);
     ui.Rx2->setMaxValue(200);
-    ui.R4->setChecked(true);
+    ui.ViewButtons[ViewIndex(DefaultView)]->setChecked(true);
     FormShow();
 }
 
 void TFpoly::FormShow()
 {
-    const QString text = ui.LB1->entryText(ui.LB1->currentRow());
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    m_state.SelectedId = text.mid(tab + 1, 10).toInt();
+    m_state.SelectedId = ui.LB1->entryId(ui.LB1->currentRow());
 }
 
 void TFpoly::FormDestroy()
@@ -244,9 +242,11 @@ void TFpoly::drawFrame()
 
 DrawingMode TFpoly::drawingMode() const
 {
-    if (ui.R5->isChecked())
-        return DrawingMode::EdgeModel;
-    return ui.R4->isChecked() ? DrawingMode::ColouredFaces : DrawingMode::HiddenEdges;
+    for (std::size_t i = 0; i < Views.size(); ++i) {
+        if (ui.ViewButtons[i]->isChecked())
+            return Views[i].mode;
+    }
+    return DefaultView;
 }
 
 void TFpoly::zeichnen(QObject *)

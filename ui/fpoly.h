@@ -13,11 +13,6 @@
 
 class HandlerObserver;
 
-// The frame never takes more memory than this: a drawing area beyond it is drawn only where a
-// screen can show it, and no side of the frame grows past MaxFrameSide.
-constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
-constexpr int MaxFrameSide = 16384;
-
 // The main window: the controls and the handlers that tie them to the viewer core, which owns
 // the catalogue, the model and the frame.
 //
