@@ -61,7 +61,7 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
     frame.recorder = &svg;
     composer.compose(bitmap, state, frame);
     return svg.document(QStringLiteral("Kantora – %1").arg(OfferedSolidName(state.SelectedId)),
-                        !request.transparent);
+                        !request.transparent, request.area);
 }
 
 QImage FramePicture(const QImage &frame)
