@@ -30,8 +30,9 @@ test_packages=(
   xvfb xauth xdotool x11-utils xclip
   # The catalogue parser is also tested under a German locale.
   locales
-  # Export tests: mesh checks and an independent SVG renderer.
-  admesh librsvg2-bin
+  # Export tests: mesh checks, an independent SVG renderer, and ImageMagick's identify for a
+  # picture's resolution.
+  admesh librsvg2-bin imagemagick
   # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and
   # licensecheck.
   desktop-file-utils appstream dpkg-dev lintian file man-db devscripts licensecheck
