@@ -2,6 +2,7 @@
 
 #include "catalogue/offeredsolids.h"
 #include "cli/options.h"
+#include "cli/properties.h"
 #include "cli/solidlist.h"
 #include "cli/translations.h"
 #include "common/error.h"
@@ -132,19 +133,16 @@ struct Job
     double scale = 1.0;
 };
 
-// Reads the options that change the output; the others are not looked at.
-Job jobOf(const QCommandLineParser &parser, Output output)
+// Whether the option is given and changes the output; the others are not looked at.
+bool isUsed(const QCommandLineParser &parser, Output output, const char *name)
 {
-    const auto used = [&parser, output](const char *name) {
-        return OptionNamed(name).appliesTo[std::size_t(output)] &&
-               parser.isSet(QLatin1String(name));
-    };
-    Job job;
-    job.path = parser.value(QStringLiteral("export"));
-    if (job.path.isEmpty())
-        refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.target = targetOf(job.path);
-    SceneSettings &scene = job.scene;
+    return OptionNamed(name).appliesTo[std::size_t(output)] && parser.isSet(QLatin1String(name));
+}
+
+SceneSettings sceneOf(const QCommandLineParser &parser, Output output)
+{
+    const auto used = [&parser, output](const char *name) { return isUsed(parser, output, name); };
+    SceneSettings scene;
     if (used("solid"))
         scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
     if (used("pyramids"))
@@ -167,9 +165,6 @@ Job jobOf(const QCommandLineParser &parser, Output output)
         scene.turnYZ = numberIn("rotate", parts[1], what);
         scene.turnXZ = numberIn("rotate", parts[2], what);
     }
-    if (used("ratio"))
-        job.ratio = numberIn("ratio", parser.value(QStringLiteral("ratio")),
-                             QStringLiteral("ein Verhältnis von %1").arg(rangeText("ratio")));
     if (used("size")) {
         const QString text = parser.value(QStringLiteral("size"));
         const QStringList parts = text.split(QLatin1Char('x'));
@@ -184,6 +179,22 @@ Job jobOf(const QCommandLineParser &parser, Output output)
                        .arg(sizeText(DesignArea), rangeText("size"), quoted(text)));
         scene.area = QSize(w, h);
     }
+    return scene;
+}
+
+Job jobOf(const QCommandLineParser &parser, Output output)
+{
+    const auto used = [&parser, output](const char *name) { return isUsed(parser, output, name); };
+    Job job;
+    job.path = parser.value(QStringLiteral("export"));
+    if (job.path.isEmpty())
+        refuse(QStringLiteral("--export braucht einen Dateinamen."));
+    job.target = targetOf(job.path);
+    job.scene = sceneOf(parser, output);
+    const SceneSettings &scene = job.scene;
+    if (used("ratio"))
+        job.ratio = numberIn("ratio", parser.value(QStringLiteral("ratio")),
+                             QStringLiteral("ein Verhältnis von %1").arg(rangeText("ratio")));
     if (std::lround(scene.area.width() * job.ratio) > MaxFrameSide ||
         std::lround(scene.area.height() * job.ratio) > MaxFrameSide)
         refuse(QStringLiteral("--size und --ratio ergeben mehr als %1 Pixel je Seite.")
@@ -214,7 +225,7 @@ QString run(const Job &job)
 }
 
 // The options that choose what is written; exactly one of them is given.
-constexpr std::array<const char *, 2> ModeOptions = {"export", "list"};
+constexpr std::array<const char *, 3> ModeOptions = {"export", "list", "properties"};
 
 Output outputOf(const QCommandLineParser &parser)
 {
@@ -228,9 +239,11 @@ Output outputOf(const QCommandLineParser &parser)
                    .arg(GermanList(given, QStringLiteral("und"))));
     if (parser.isSet(QStringLiteral("list")))
         return Output::List;
+    if (parser.isSet(QStringLiteral("properties")))
+        return Output::Properties;
     if (!parser.isSet(QStringLiteral("export")))
-        refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI oder --list; ohne "
-                              "Argumente öffnet sich das Fenster."));
+        refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --list oder "
+                              "--properties; ohne Argumente öffnet sich das Fenster."));
     return targetOf(parser.value(QStringLiteral("export"))).picture ? Output::Picture
                                                                     : Output::Model;
 }
@@ -332,16 +345,27 @@ int RunCommandLine(int argc, char *argv[])
                        .arg(quoted(parser.positionalArguments().first())));
         const Output output = outputOf(parser);
         const QStringList warnings = ignoredOptions(parser, output);
-        if (output == Output::List) {
+        if (output == Output::List || output == Output::Properties) {
             const QString format = formatOf(parser, output);
+            const SceneSettings scene = sceneOf(parser, output);
             for (const QString &warning : warnings)
                 err << "kantora: " << warning << '\n';
             err.flush();
-            const QByteArray list = FormatTable(SolidList(), format);
-            return std::fwrite(list.constData(), 1, std::size_t(list.size()), stdout) ==
-                           std::size_t(list.size())
-                       ? 0
-                       : 1;
+            QByteArray bytes;
+            if (output == Output::List) {
+                bytes = FormatTable(SolidList(), format);
+            } else {
+                Viewer viewer;
+                viewer.loadCatalogue();
+                bytes = PropertiesOutput(viewer, scene.solidId, scene.pyramidPercent,
+                                         *PropertiesFormatFromName(format));
+            }
+            const QString failure = WriteStandardOutput(bytes);
+            if (!failure.isEmpty()) {
+                err << "kantora: " << failure << '\n';
+                return 1;
+            }
+            return 0;
         }
         const Job job = jobOf(parser, output);
         for (const QString &warning : warnings)

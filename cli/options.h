@@ -7,8 +7,8 @@
 
 // What one call of the command line writes. A new kind of output is one more entry here and one
 // more column in the option table.
-enum class Output { Picture, Model, List };
-constexpr int OutputCount = 3;
+enum class Output { Picture, Model, List, Properties };
+constexpr int OutputCount = 4;
 
 // The bounds of a numeric option, inclusive.
 struct Range
@@ -30,11 +30,11 @@ struct OptionRow
 };
 
 // The options of the command line in the order of the help, apart from --help and --version.
-extern const std::array<OptionRow, 14> Options;
+extern const std::array<OptionRow, 15> Options;
 
 const OptionRow &OptionNamed(const char *name);
 
-// How an output's name appears in messages: "PNG- und SVG-Bilder", "Modelle", "--list".
+// How an output's name appears in messages: "Bilder", "Modelle", "--list".
 QString OutputText(Output output);
 
 // The values --format takes for an output, the first being the default; empty where it takes

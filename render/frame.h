@@ -63,9 +63,9 @@ struct FrameResult
     int currentColor = 0;
 };
 
-// Draws one frame of a model into a frame bitmap: sizes it, clears it to white and draws the
-// first n faces in the requested view. The model is only read. Showing the bitmap is the
-// caller's business.
+// Draws one frame of a model into a frame bitmap: sizes it, clears it to the request's background
+// and draws the first n faces in the requested view. The model is only read. Showing the bitmap
+// is the caller's business.
 class FrameComposer
 {
 public:

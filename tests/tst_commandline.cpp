@@ -2,12 +2,15 @@
 // files that standard tools and the window agree with.
 #include "windowfixture.h"
 
+#include "catalogue/offeredsolids.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +154,9 @@ private slots:
     void ignoredOptionsChangeNothing();
     void rangesInHelpManualAndMessages();
     void picturesKeepTheirPhysicalSize();
+    void properties_data();
+    void properties();
+    void propertiesToAFullDevice();
 
 private:
     QTemporaryDir m_dir;
@@ -166,9 +172,9 @@ void TestCommandLine::helpAndVersion()
 {
     const Run help = runKantora({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
-    for (const char *option :
-         {"--export", "--solid", "--pyramids", "--view", "--markers", "--faces", "--zoom",
-          "--rotate", "--size", "--ratio", "--transparent", "--scale", "--version"})
+    for (const char *option : {"--export", "--solid", "--pyramids", "--view", "--markers",
+                               "--faces", "--zoom", "--rotate", "--size", "--ratio",
+                               "--transparent", "--scale", "--version", "--properties", "--format"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
     QVERIFY(help.out.contains(QStringLiteral("Pyramidenhöhe")));
     const Run version = runKantora({QStringLiteral("-v")});
@@ -219,6 +225,11 @@ void TestCommandLine::badUsage_data()
     row("list format", {"--list", "--format", "xml"}, "--format");
     row("help-all", {"--help-all"}, "help-all");
     row("start of a name", {"--export", "OUT.png", "--solid", "Deltoid"}, "--solid");
+    row("properties format", {"--properties", "--format", "xml"}, "--format");
+    row("format alone", {"--format", "json"}, "--properties");
+    row("properties and export", {"--properties", "--export", "OUT.png"}, "--export");
+    row("properties pyramids", {"--properties", "--pyramids", "1001"}, "--pyramids");
+    row("properties solid", {"--properties", "--solid", "4017"}, "--solid");
 }
 
 void TestCommandLine::badUsage()
@@ -493,6 +504,10 @@ void TestCommandLine::calls_data()
     QTest::newRow("list with a picture option")
         << kantora << QStringList{"--list", "--markers"} << 0 << listLines
         << QStringList{warning.arg("markers", "--list")} << QStringList();
+    QTest::newRow("properties with a picture option")
+        << kantora << QStringList{"--properties", "--view", "edge"} << 0
+        << "^Abgeschrägtes Dodekaeder \\(Körper 4006\\), Pyramiden 50 %\\n"
+        << QStringList{warning.arg("view", "--properties")} << QStringList();
     QTest::newRow("format with a picture")
         << kantora << QStringList{"--export", "a.png", "--format", "csv"} << 0 << nothing
         << QStringList{warning.arg("format", "Bilder")} << QStringList{"a.png"};
@@ -831,6 +846,78 @@ void TestCommandLine::picturesKeepTheirPhysicalSize()
                  0);
         QCOMPARE(QImage(drawn).size(), QImage(png).size());
     }
+}
+
+void TestCommandLine::properties_data()
+{
+    QTest::addColumn<QString>("solid");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("by number") << "4008" << 4008 << 30;
+    QTest::newRow("by name, inwards") << "Tetraeder" << 1 << -60;
+    QTest::newRow("snub") << "Abgeschrägtes Hexaeder" << 4005 << 200;
+}
+
+// Each form carries the solid and height asked for: the volume grows with the pyramids by
+// exactly their share, and JSON is what python's reader accepts.
+void TestCommandLine::properties()
+{
+    QFETCH(QString, solid);
+    QFETCH(int, id);
+    QFETCH(int, percent);
+    const QStringList common{QStringLiteral("--properties"), QStringLiteral("--solid"), solid,
+                             QStringLiteral("--pyramids"), QString::number(percent)};
+    const double ratio = 1.0 + percent / 100.0;
+
+    const Run json =
+        runKantora(common + QStringList{QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(json.status, 0);
+    QVERIFY2(json.err.isEmpty(), qPrintable(json.err));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QVERIFY2(!python.isEmpty(), "python3 is missing");
+    QProcess tool;
+    tool.start(python, {QStringLiteral("-m"), QStringLiteral("json.tool")});
+    tool.write(json.out.toUtf8());
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    QCOMPARE(document[u"solid_id"].toInt(), id);
+    QCOMPARE(document[u"pyramid_percent"].toDouble(), double(percent));
+    QCOMPARE(document[u"solid_name"].toString(), OfferedSolidName(id));
+    QMap<QString, double> values;
+    for (const QJsonValue &entry : document[u"quantities"].toArray())
+        values.insert(entry[u"quantity"].toString(), entry[u"value"].toDouble());
+    QVERIFY(std::abs(values.value(QStringLiteral("volume_ratio")) - ratio) < 1e-12);
+    QVERIFY(std::abs(values.value(QStringLiteral("volume")) -
+                     ratio * values.value(QStringLiteral("base_volume"))) < 1e-12);
+
+    const Run csv =
+        runKantora(common + QStringList{QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(csv.status, 0);
+    const QStringList lines = csv.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), document[u"quantities"].toArray().size() + 1);
+    const QStringList ratioLine =
+        lines.filter(QRegularExpression(QStringLiteral("^volume_ratio,")));
+    QCOMPARE(ratioLine.size(), 1);
+    QVERIFY(std::abs(ratioLine.first().split(QLatin1Char(','))[3].toDouble() - ratio) < 1e-12);
+
+    const Run text = runKantora(common);
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains(QStringLiteral("(Körper %1), Pyramiden %2 %").arg(id).arg(percent)),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QLocale(QLocale::German).toString(ratio, 'f', 10)),
+             qPrintable(text.out));
+}
+
+void TestCommandLine::propertiesToAFullDevice()
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(KANTORA_BINARY), {QStringLiteral("--properties")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()).count(QLatin1Char('\n')), 1);
 }
 
 QTEST_MAIN(TestCommandLine)

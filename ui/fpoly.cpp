@@ -26,7 +26,7 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
-      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
+      m_observer(observer), m_exports(new ExportActions(this, m_viewer, [this] { return shown(); }))
 {
     ui.PB1->setFrameSource(this);
     attachHandlers();
@@ -108,14 +108,13 @@ void TFpoly::FormCreate()
         const QSignalBlocker blocker(ui.LB1);
         ui.LB1->setCurrentRow(0);
     }
-    m_state.StepXY = 0.25;
+    m_state.StepXY = StartStepXY * DegreesPerAngleStep;
     m_state.StepYZ = 0.0;
     m_state.StepXZ = 0.0;
     m_viewer.setZoom(StartZoom);
     m_state.Ready = true;
-    ui.Timer1->setInterval(0);
+    SetRotation(ui, false);
     ui.Timer2->setEnabled(false);
-    ui.Button2->setText(QStringLiteral("Rotation"));
     ui.Rx2->setValue(50);
     ui.Rx2->setMinValue(-50);
     ui.Rx2->setMaxValue(200);
@@ -200,9 +199,8 @@ void TFpoly::paintRequested()
 
 void TFpoly::LB1C(QObject *sender)
 {
-    ui.Timer1->setInterval(0);
+    SetRotation(ui, false);
     ui.Timer2->setEnabled(false);
-    ui.Button2->setText(QStringLiteral("Rotation"));
     FormShow();
     B1C(sender);
 }
@@ -292,6 +290,7 @@ void TFpoly::drawAndShow()
 {
     const FrameRequest request = frameRequest();
     ui.PB1->present(request, m_viewer.frameBounds(request));
+    m_exports->modelShown(m_state);
     if (m_observer)
         m_observer->frameShown();
 }
@@ -307,15 +306,13 @@ bool TFpoly::composeFrame(const FrameRequest &request, QImage *screen, const QRe
 
 void TFpoly::B2C(QObject *)
 {
-    if (ui.Timer1->interval() != 0) {
-        ui.Timer1->setInterval(0);
-        ui.Button2->setText(QStringLiteral("Rotation"));
+    if (IsRotating(ui)) {
+        SetRotation(ui, false);
         return;
     }
-    ui.Timer1->setInterval(1);
-    ui.Button2->setText(QStringLiteral("Abbruch"));
+    SetRotation(ui, true);
     if (m_state.StepXY == 0.0 && m_state.StepYZ == 0.0 && m_state.StepXZ == 0.0)
-        m_state.StepXZ = 0.25;
+        m_state.StepXZ = DegreesPerAngleStep;
 }
 
 void TFpoly::Timer1Timer(QObject *sender)
@@ -327,11 +324,11 @@ void TFpoly::Timer1Timer(QObject *sender)
 void TFpoly::T3C(QObject *sender)
 {
     if (sender == ui.SpinEdit1)
-        m_state.StepXY = ui.SpinEdit1->value() * 0.25;
+        m_state.StepXY = ui.SpinEdit1->value() * DegreesPerAngleStep;
     if (sender == ui.SpinEdit2)
-        m_state.StepYZ = ui.SpinEdit2->value() * 0.25;
+        m_state.StepYZ = ui.SpinEdit2->value() * DegreesPerAngleStep;
     if (sender == ui.SpinEdit3)
-        m_state.StepXZ = ui.SpinEdit3->value() * 0.25;
+        m_state.StepXZ = ui.SpinEdit3->value() * DegreesPerAngleStep;
     if (m_state.Ready)
         zeichnen(sender);
 }

@@ -41,6 +41,16 @@ struct FpolyControls
     IntervalTimer *Timer2;                                // deformation
 };
 
+// The angle fields count quarter degrees per rotation tick; at start the solid turns by one step
+// in the x-y plane.
+constexpr double DegreesPerAngleStep = 0.25;
+constexpr int StartStepXY = 1;
+
+// Rotation on or off as the controls show it: Timer1 ticking as fast as it can, or still, and
+// Button2's caption offering the opposite.
+void SetRotation(FpolyControls &controls, bool on);
+bool IsRotating(const FpolyControls &controls);
+
 // Builds every control of the window with its place, captions, ranges and initial values, before
 // any handler is attached.
 FpolyControls BuildFpolyControls(QWidget *window);

@@ -22,7 +22,8 @@ constexpr int ItemHeight = 14;
 // The column of controls left of the drawing area.
 constexpr int ControlColumnWidth = 200;
 // The view buttons' widths, row by row of Views; each further view needs its place here.
-constexpr std::array<int, Views.size()> ViewButtonWidths = {113, 137, 113};
+constexpr int ViewButtonWidths[] = {113, 137, 113};
+static_assert(std::size(ViewButtonWidths) == Views.size(), "a view without a place for its button");
 
 QWidget *makePanel(QWidget *parent, QRgb colour, const char *name)
 {
@@ -76,6 +77,17 @@ QRadioButton *makeRadio(QWidget *parent, const char *text, QRect geometry, bool 
 
 } // namespace
 
+void SetRotation(FpolyControls &controls, bool on)
+{
+    controls.Timer1->setInterval(on ? 1 : 0);
+    controls.Button2->setText(on ? QStringLiteral("Abbruch") : QStringLiteral("Rotation"));
+}
+
+bool IsRotating(const FpolyControls &controls)
+{
+    return controls.Timer1->interval() != 0;
+}
+
 FpolyControls BuildFpolyControls(QWidget *window)
 {
     FpolyControls c;
@@ -108,7 +120,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     c.Label6 = makeLabel(c.Panel5, "Pyramiden %", QRect(14, 165, 83, 14), 0);
     c.Button1 = new QPushButton(QStringLiteral("stetige Verformung"), c.Panel5);
     c.Button1->setGeometry(30, 194, 137, 25);
-    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, 1);
+    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, StartStepXY);
     c.SpinEdit2 = makeSpinEdit(c.Panel5, QRect(122, 74, 64, 23), -15, 15, 0);
     c.SpinEdit3 = makeSpinEdit(c.Panel5, QRect(122, 104, 64, 23), -15, 15, 0);
     c.Rx1 = makeSpinEdit(c.Panel5, QRect(122, 134, 64, 23), 1, 15, 1);
@@ -116,7 +128,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
 
     c.Panel7 = makePanel(c.Panel4, PanelGrey, "Panel7");
     panel4Layout->addAligned(c.Panel7, AlignLayout::Top, 120);
-    c.Button2 = new QPushButton(QStringLiteral("Rotation"), c.Panel7);
+    c.Button2 = new QPushButton(c.Panel7);
     c.Button2->setGeometry(30, 8, 137, 25);
     c.CB2 = new QCheckBox(QStringLiteral("Punkte hervorheben"), c.Panel7);
     c.CB2->setGeometry(16, 42, 153, 17);
@@ -151,7 +163,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     panel6Layout->addAligned(c.PB1, AlignLayout::Client);
 
     c.Timer1 = new IntervalTimer(window);
-    c.Timer1->setInterval(0);
+    SetRotation(c, false);
     c.Timer1->setEnabled(true);
     c.Timer2 = new IntervalTimer(window);
     c.Timer2->setEnabled(false);
