@@ -646,6 +646,8 @@ void TestCommandLine::namesChooseTheSolid_data()
                                 << "2";
     QTest::newRow("second part") << "Würfel"
                                  << "2";
+    QTest::newRow("one part in other case") << " WÜRFEL"
+                                            << "2";
     QTest::newRow("whole name in capitals") << "HEXAEDER, WÜRFEL"
                                             << "2";
     QTest::newRow("lower case, spaces around") << "  tetraeder "
