@@ -106,12 +106,35 @@ struct Target
     std::optional<ModelFormat> model;
 };
 
-Target targetOf(const QString &path)
+Target targetNamed(const QString &path)
 {
-    Target target{PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
-    if (target.picture || target.model)
-        return target;
+    return {PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
+}
+
+// By --format where given, otherwise by the file's suffix; standard output ("-") has none.
+Target targetOf(const QCommandLineParser &parser, const QString &path)
+{
+    const Target byName = targetNamed(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (parser.isSet(QStringLiteral("format"))) {
+        QString name = parser.value(QStringLiteral("format")).toLower();
+        if (name.startsWith(QLatin1Char('.')))
+            name.remove(0, 1);
+        const Target chosen = targetNamed(QStringLiteral("-.") + name);
+        if (!chosen.picture && !chosen.model)
+            refuse(QStringLiteral("--format erwartet bei --export %1, nicht %2.")
+                       .arg(FileFormatList(QStringLiteral("oder")), quoted(name)));
+        if ((byName.picture || byName.model) && suffix != name)
+            refuse(QStringLiteral("--format %1 passt nicht zur Endung %2.")
+                       .arg(name, quoted(QLatin1Char('.') + suffix)));
+        return chosen;
+    }
+    if (byName.picture || byName.model)
+        return byName;
+    if (IsStandardOutput(path))
+        refuse(QStringLiteral("--export - schreibt auf die Standardausgabe und braucht dazu "
+                              "--format mit %1.")
+                   .arg(FileFormatList(QStringLiteral("oder"))));
     refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind %2.")
                .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix),
                     GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("und"))));
@@ -189,7 +212,7 @@ Job jobOf(const QCommandLineParser &parser, Output output)
     job.path = parser.value(QStringLiteral("export"));
     if (job.path.isEmpty())
         refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.target = targetOf(job.path);
+    job.target = targetOf(parser, job.path);
     job.scene = sceneOf(parser, output);
     const SceneSettings &scene = job.scene;
     if (used("ratio"))
@@ -244,8 +267,8 @@ Output outputOf(const QCommandLineParser &parser)
     if (!parser.isSet(QStringLiteral("export")))
         refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --list oder "
                               "--properties; ohne Argumente öffnet sich das Fenster."));
-    return targetOf(parser.value(QStringLiteral("export"))).picture ? Output::Picture
-                                                                    : Output::Model;
+    return targetOf(parser, parser.value(QStringLiteral("export"))).picture ? Output::Picture
+                                                                            : Output::Model;
 }
 
 // One line for each option given that does nothing for the output.

@@ -33,7 +33,7 @@ const std::array<OptionRow, 15> Options = {{
      std::nullopt,                                                           {N, N, N, Y}},
     {"format", "FORMAT",
      "{formats}.",
-     std::nullopt,                                                           {N, N, Y, Y}},
+     std::nullopt,                                                           {Y, Y, Y, Y}},
     {"solid", "NR|NAME",
      "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder oder Würfel, "
      "Groß- und Kleinschreibung gleich (Vorgabe: Abgeschrägtes Dodekaeder; --list zeigt alle).",
@@ -110,6 +110,14 @@ QStringList FormatNames(Output output)
     return {};
 }
 
+QString FileFormatList(const QString &conjunction)
+{
+    QStringList names = PictureSuffixes() + ModelSuffixes();
+    for (QString &name : names)
+        name.remove(0, 1);
+    return GermanList(names, conjunction);
+}
+
 QString BoundText(double value)
 {
     if (value == double(qint64(value)) && std::abs(value) < 1e7)
@@ -130,8 +138,11 @@ QString HelpText(const OptionRow &option)
         views.append(QStringLiteral("%1 (%2%3)")
                          .arg(QLatin1String(view.name), QString::fromUtf8(view.label),
                               view.mode == DefaultView ? QStringLiteral(", Vorgabe") : QString()));
-    // "mit --list: text (Vorgabe), csv oder json; mit --properties: …"
-    QStringList formats;
+    // "Mit --export …; mit --list: text (Vorgabe), csv oder json; mit --properties: …"
+    QStringList formats{QStringLiteral("mit --export das Format, wenn DATEI keine Endung hat oder "
+                                       "- für die Standardausgabe ist: %1 (OBJ nicht auf die "
+                                       "Standardausgabe)")
+                            .arg(FileFormatList(QStringLiteral("oder")))};
     for (int i = 0; i < OutputCount; ++i) {
         QStringList names = FormatNames(Output(i));
         if (names.isEmpty())

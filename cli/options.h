@@ -41,6 +41,9 @@ QString OutputText(Output output);
 // none.
 QStringList FormatNames(Output output);
 
+// "png, svg, off, obj oder stl": the file formats --format names with --export.
+QString FileFormatList(const QString &conjunction);
+
 // A bound as help and messages show it: 1000, -99, 1e-9.
 QString BoundText(double value);
 

@@ -508,9 +508,9 @@ void TestCommandLine::calls_data()
         << kantora << QStringList{"--properties", "--view", "edge"} << 0
         << "^Abgeschrägtes Dodekaeder \\(Körper 4006\\), Pyramiden 50 %\\n"
         << QStringList{warning.arg("view", "--properties")} << QStringList();
-    QTest::newRow("format with a picture")
-        << kantora << QStringList{"--export", "a.png", "--format", "csv"} << 0 << nothing
-        << QStringList{warning.arg("format", "Bilder")} << QStringList{"a.png"};
+    QTest::newRow("list format with a picture")
+        << kantora << QStringList{"--export", "a.png", "--format", "csv"} << 2 << nothing
+        << QStringList{"^kantora: --format erwartet bei --export .*„csv“\\.$"} << QStringList();
     QTest::newRow("either part of a name")
         << kantora << QStringList{"--export", "w.png", "--solid", "würfel"} << 0 << nothing
         << QStringList() << QStringList{"w.png"};

@@ -31,5 +31,6 @@ QImage RenderFrame(const PolyState &state, const FrameRequest &request);
 // The same drawing as an SVG document, titled with the solid's name.
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 
-// A frame as the window shows it, as the 32-bit picture a saved PNG holds.
-QImage FramePicture(const QImage &frame);
+// A frame as the window shows it, as the 32-bit picture a saved PNG holds. It shares the frame's
+// pixels where the frame is no longer shared otherwise.
+QImage FramePicture(QImage frame);
