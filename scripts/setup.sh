@@ -36,10 +36,12 @@ test_packages=(
   # The accessibility test: a private D-Bus session, the AT-SPI bus and registry, and pyatspi
   # for the system Python.
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
-  # Export tests: mesh checks and an independent SVG renderer.
-  admesh librsvg2-bin
-  # The packaging check: validators, package tools, lintian.
-  desktop-file-utils appstream dpkg-dev lintian file man-db
+  # Export tests: mesh checks, an independent SVG renderer, and ImageMagick's identify for a
+  # picture's resolution.
+  admesh librsvg2-bin imagemagick
+  # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and
+  # licensecheck.
+  desktop-file-utils appstream dpkg-dev lintian file man-db devscripts licensecheck
 )
 
 case "$1" in

@@ -62,7 +62,7 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
     frame.pixels = false;
     composer.compose(bitmap, state, frame);
     return svg.document(QStringLiteral("Kantora – %1").arg(OfferedSolidName(state.SelectedId)),
-                        !request.transparent);
+                        !request.transparent, request.area);
 }
 
 QImage FramePicture(QImage frame)

@@ -7,6 +7,9 @@
 #include <QSize>
 #include <QString>
 
+// The resolution a logical pixel stands for: the window is laid out at 96 dpi.
+constexpr double LogicalDotsPerInch = 96.0;
+
 // One picture of a model for saving or copying: the drawing area, the view, the faces drawn,
 // the device pixel ratio it is drawn at, and whether the background stays out.
 struct PictureRequest
