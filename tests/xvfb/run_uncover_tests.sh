@@ -65,7 +65,7 @@ focus_main() {
     xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
     sleep 0.2
 }
-# menu_entry N: opens the drawing area's context menu and chooses its entry N (1 to 3)
+# menu_entry N: opens the drawing area's context menu and chooses its entry N (1 to 4)
 MENU_X=$((AREA_X + 150))
 MENU_Y=200
 menu_entry() {
@@ -134,6 +134,18 @@ id="$(dialog "Modell exportieren")"
 save_as "$id" "$OUT/modell.obj"
 wait_file "$OUT/modell.mtl"
 same_as_before "Modell exportieren as OBJ"
+
+# --- The properties window, moved over the drawing area and closed there ----------------------
+menu_entry 4
+props="$(dialog Eigenschaften)"
+xdotool windowmove --sync "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100)) ||
+    xdotool windowmove "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100))
+shot props-over
+differ before props-over
+[ "$diff" -gt 1000 ] || fail "the properties window did not come over the drawing area"
+close_window "$props" || fail "could not close the properties window"
+gone "$props"
+same_as_before "the properties window closed over the drawing area"
 
 # --- A tooltip: the file dialog's buttons have them -------------------------------------------
 menu_entry 1
