@@ -1,11 +1,11 @@
-#include "ui/commandline.h"
+#include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/translations.h"
 #include "common/error.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/transforms.h"
-#include "ui/translations.h"
 #include "viewer/picture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
