@@ -1,5 +1,7 @@
 #include "cli/commandline.h"
 
+#include "cli/animate.h"
+
 #include "catalogue/offeredsolids.h"
 #include "cli/translations.h"
 #include "common/error.h"
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int MaxPixels = 16384;
 
-enum class Output { Png, Svg, Model };
+enum class Output { Png, Svg, Model, Gif };
 
 // A usage error: the message for standard error.
 struct UsageError
@@ -99,6 +101,24 @@ Output outputOf(const QString &path)
                .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix)));
 }
 
+TurnPlane turnOf(const QString &text)
+{
+    if (text == QLatin1String("xy"))
+        return TurnPlane::XY;
+    if (text == QLatin1String("yz"))
+        return TurnPlane::YZ;
+    if (text == QLatin1String("xz"))
+        return TurnPlane::XZ;
+    if (text == QLatin1String("none"))
+        return TurnPlane::None;
+    refuse(QStringLiteral("--turn erwartet xy, yz, xz oder none, nicht %1.").arg(quoted(text)));
+}
+
+// The options that only an animation reads.
+const QStringList AnimationOptions = {QStringLiteral("turn"), QStringLiteral("swing"),
+                                      QStringLiteral("frames"), QStringLiteral("delay"),
+                                      QStringLiteral("loop")};
+
 struct Job
 {
     QString path;
@@ -107,15 +127,50 @@ struct Job
     double ratio = 1.0;
     bool transparent = false;
     double scale = 1.0;
+    AnimationRequest animation;
 };
+
+void readAnimation(const QCommandLineParser &parser, Job &job)
+{
+    if (QFileInfo(job.path).suffix().toLower() != QLatin1String("gif"))
+        refuse(QStringLiteral("--animate: unbekannte Endung %1; möglich ist .gif.")
+                   .arg(quoted(QFileInfo(job.path).suffix().isEmpty()
+                                   ? job.path
+                                   : QLatin1Char('.') + QFileInfo(job.path).suffix())));
+    AnimationRequest &animation = job.animation;
+    if (parser.isSet(QStringLiteral("turn")))
+        animation.turn = turnOf(parser.value(QStringLiteral("turn")));
+    animation.swing = parser.isSet(QStringLiteral("swing"));
+    // Swinging alone, one frame per step of the deformation.
+    if (animation.swing && animation.turn == TurnPlane::None)
+        animation.frames = SwingPeriod;
+    if (parser.isSet(QStringLiteral("frames")))
+        animation.frames = integerIn(parser, QStringLiteral("frames"), 1, AnimationFramesMost);
+    if (parser.isSet(QStringLiteral("delay")))
+        animation.delay =
+            integerIn(parser, QStringLiteral("delay"), AnimationDelayLeast, AnimationDelayMost);
+    if (parser.isSet(QStringLiteral("loop")))
+        animation.loops = integerIn(parser, QStringLiteral("loop"), 0, AnimationLoopsMost);
+}
 
 Job jobOf(const QCommandLineParser &parser)
 {
     Job job;
-    job.path = parser.value(QStringLiteral("export"));
+    const bool animate = parser.isSet(QStringLiteral("animate"));
+    job.path = parser.value(animate ? QStringLiteral("animate") : QStringLiteral("export"));
     if (job.path.isEmpty())
-        refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.output = outputOf(job.path);
+        refuse(QStringLiteral("%1 braucht einen Dateinamen.")
+                   .arg(QLatin1String(animate ? "--animate" : "--export")));
+    if (animate) {
+        job.output = Output::Gif;
+        readAnimation(parser, job);
+    } else {
+        job.output = outputOf(job.path);
+        for (const QString &option : AnimationOptions) {
+            if (parser.isSet(option))
+                refuse(QStringLiteral("--%1 wirkt nur mit --animate DATEI.gif.").arg(option));
+        }
+    }
     SceneSettings &scene = job.scene;
     if (parser.isSet(QStringLiteral("solid")))
         scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
@@ -162,6 +217,14 @@ Job jobOf(const QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("scale")))
         job.scale = numberIn(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1e-9,
                              1e9, QStringLiteral("einen Maßstab größer als 0"));
+    if (animate) {
+        job.animation.picture.area = job.scene.area;
+        job.animation.picture.ratio = job.ratio;
+        job.animation.pyramidPercent = job.scene.pyramidPercent;
+        const QString refusal = AnimationRefusal(job.animation);
+        if (!refusal.isEmpty())
+            refuse(QStringLiteral("--animate: ") + refusal);
+    }
     return job;
 }
 
@@ -185,6 +248,8 @@ QString run(const Job &job)
         return SaveFile(job.path, RenderSvg(state, picture));
     case Output::Model:
         return ExportModel(state, job.path, *ModelFormatFromSuffix(job.path), job.scale);
+    case Output::Gif:
+        return SaveAnimationFile(job.path, state, picture, job.animation);
     }
     return QString();
 }
@@ -230,6 +295,24 @@ void addOptions(QCommandLineParser &parser)
         "R");
     add("transparent", "PNG und SVG ohne weißen Hintergrund.");
     add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
+    add("animate",
+        "Schreibt eine GIF-Animation nach DATEI.gif und beendet sich ohne Fenster; Bild 0 ist "
+        "das Bild von --export.",
+        "DATEI");
+    add("turn",
+        "Animation: Drehung in der Ebene xy (Bildebene), yz (um die waagerechte Achse), xz (um "
+        "die senkrechte Achse, Vorgabe) oder none (keine), einmal ganz herum.",
+        "EBENE");
+    add("swing", "Animation: die Pyramiden pendeln einmal durch -50 bis 200 Prozent.");
+    add("frames",
+        "Animation: Zahl der Bilder, 1 bis 10000 (Vorgabe: 120; mit --swing und --turn none "
+        "500, ein Bild je Schritt).",
+        "N");
+    add("delay",
+        "Animation: Wartezeit je Bild in ms, 20 bis 655350, auf 10 ms gerundet (Vorgabe: "
+        "30).",
+        "MS");
+    add("loop", "Animation: Zahl der Wiederholungen, 0 bis 65535; 0 endlos (Vorgabe).", "N");
 }
 
 } // namespace
@@ -260,9 +343,11 @@ int RunCommandLine(int argc, char *argv[])
         if (!parser.positionalArguments().isEmpty())
             refuse(QStringLiteral("unerwartetes Argument %1; „kantora --help“ zeigt die Optionen.")
                        .arg(quoted(parser.positionalArguments().first())));
-        if (!parser.isSet(QStringLiteral("export")))
-            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
-                                  "öffnet sich das Fenster."));
+        if (parser.isSet(QStringLiteral("export")) && parser.isSet(QStringLiteral("animate")))
+            refuse(QStringLiteral("--export und --animate gehen nicht zusammen."));
+        if (!parser.isSet(QStringLiteral("export")) && !parser.isSet(QStringLiteral("animate")))
+            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI oder --animate "
+                                  "DATEI.gif; ohne Argumente öffnet sich das Fenster."));
         const Job job = jobOf(parser);
         const QString failure = run(job);
         if (!failure.isEmpty()) {

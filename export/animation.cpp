@@ -27,7 +27,7 @@ bool collectColours(const QImage &frame, QList<QRgb> &colours)
     QRgb last = 0;
     for (int y = 0; y < frame.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        for (int x = 0; x < frame.width(); ++x) {
+        for (int x = 0, w = frame.width(); x < w; ++x) {
             const QRgb c = line[x];
             if (c == last || qAlpha(c) == 0)
                 continue;
@@ -75,19 +75,46 @@ int AnimationHeight(const AnimationRequest &request, int k)
     return SwingHeight(request.pyramidPercent, request.shrinking, steps);
 }
 
+namespace {
+
+// Draws frame after frame from one copy of the start state and into the same pixels.
+class FramePainter
+{
+public:
+    FramePainter(const PolyState &start, const AnimationRequest &request)
+        : m_start(start), m_request(request), m_state(std::make_unique<PolyState>(start))
+    {
+    }
+
+    const QImage &frame(int k)
+    {
+        // Each frame from the start state, so that nothing accumulates from frame to frame.
+        *m_state = m_start;
+        const int height = AnimationHeight(m_request, k);
+        if (height != m_request.pyramidPercent)
+            ChangePyramidHeight(*m_state, height);
+        if (k != 0 && m_request.turn != TurnPlane::None) {
+            const double angle = double(k) * 360.0 / double(m_request.frames);
+            const TurnPlane plane = m_request.turn;
+            drehen(*m_state, plane == TurnPlane::XY ? angle : 0.0,
+                   plane == TurnPlane::YZ ? angle : 0.0, plane == TurnPlane::XZ ? angle : 0.0);
+        }
+        return m_renderer.render(*m_state, m_request.picture);
+    }
+
+private:
+    const PolyState &m_start;
+    const AnimationRequest &m_request;
+    std::unique_ptr<PolyState> m_state;
+    PictureRenderer m_renderer;
+};
+
+} // namespace
+
 QImage AnimationFrame(const PolyState &start, const AnimationRequest &request, int k)
 {
-    auto state = std::make_unique<PolyState>(start);
-    const int height = AnimationHeight(request, k);
-    if (height != request.pyramidPercent)
-        ChangePyramidHeight(*state, height);
-    if (k != 0 && request.turn != TurnPlane::None) {
-        const double angle = double(k) * 360.0 / double(request.frames);
-        drehen(*state, request.turn == TurnPlane::XY ? angle : 0.0,
-               request.turn == TurnPlane::YZ ? angle : 0.0,
-               request.turn == TurnPlane::XZ ? angle : 0.0);
-    }
-    return RenderPicture(*state, request.picture);
+    FramePainter painter(start, request);
+    return painter.frame(k);
 }
 
 QString AnimationRefusal(const AnimationRequest &request)
@@ -141,8 +168,9 @@ QString WriteAnimation(const PolyState &start, const AnimationRequest &request, 
         settings.size = size;
         settings.delayCentiseconds = GifDelayCentiseconds(request.delay);
         settings.loops = request.loops;
+        FramePainter painter(start, request);
         for (int k = 0; k < request.frames; ++k) {
-            const QImage frame = AnimationFrame(start, request, k);
+            const QImage &frame = painter.frame(k);
             if (frame.isNull())
                 return noMemory;
             if (!collectColours(frame, settings.colours))
@@ -156,7 +184,7 @@ QString WriteAnimation(const PolyState &start, const AnimationRequest &request, 
         if (!writer.begin())
             return writer.errorString();
         for (int k = 0; k < request.frames; ++k) {
-            const QImage frame = AnimationFrame(start, request, k);
+            const QImage &frame = painter.frame(k);
             if (frame.isNull())
                 return noMemory;
             if (!writer.addFrame(frame))

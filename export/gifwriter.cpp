@@ -58,6 +58,7 @@ struct GifWriter::Private
     Indices pending; // the frame drawn but not yet written
     Indices next;
     bool havePending = false;
+    bool nextHasHoles = false;
     bool first = true;
     bool firstHasHoles = false; // frame 0 lets the background through somewhere
     QRgb lastColour = 0;
@@ -67,7 +68,8 @@ struct GifWriter::Private
 
     Private(QIODevice &d, const Settings &s) : device(d), settings(s) { sink.device = &d; }
 
-    bool toIndices(const QImage &frame, Indices &out);
+    // False for a colour outside the palette; *holes tells whether a pixel is transparent.
+    bool toIndices(const QImage &frame, Indices &out, bool *holes);
     QRect changed() const;
     QRect revealed(const Indices &following) const;
     QRect opaque() const;
@@ -75,9 +77,10 @@ struct GifWriter::Private
     bool writePending(const Indices *following, QString &error);
 };
 
-bool GifWriter::Private::toIndices(const QImage &frame, Indices &out)
+bool GifWriter::Private::toIndices(const QImage &frame, Indices &out, bool *holes)
 {
     const QList<QRgb> &colours = settings.colours;
+    *holes = false;
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
         GifByteType *target = out.data() + qsizetype(y) * width;
@@ -86,6 +89,7 @@ bool GifWriter::Private::toIndices(const QImage &frame, Indices &out)
             if (c != lastColour) {
                 if (qAlpha(c) == 0) {
                     lastIndex = GifByteType(transparent);
+                    *holes = true;
                 } else {
                     const qsizetype i = colours.indexOf(c);
                     if (i < 0)
@@ -200,7 +204,9 @@ bool GifWriter::Private::writePending(const Indices *following, QString &error)
     int disposal = DISPOSE_DO_NOT;
     QRect cleared;
     if (following) {
-        cleared = revealed(*following);
+        // Only a frame with transparent pixels can let the background through.
+        if (nextHasHoles)
+            cleared = revealed(*following);
     } else if (firstHasHoles) {
         // Before the loop starts again, so that frame 0's holes show the background in any
         // viewer, not the last frame.
@@ -333,14 +339,15 @@ bool GifWriter::addFrame(const QImage &frame)
     if (frame.size() != d->settings.size || frame.format() != QImage::Format_ARGB32)
         return fail(QStringLiteral("ein Bild hat nicht die Größe oder das Format der Animation."));
     Indices &target = d->havePending ? d->next : d->pending;
-    if (!d->toIndices(frame, target))
+    bool holes = false;
+    if (!d->toIndices(frame, target, &holes))
         return fail(QStringLiteral("ein Bild hat eine Farbe, die die Palette nicht kennt."));
     if (!d->havePending) {
         d->havePending = true;
-        d->firstHasHoles = std::find(d->pending.begin(), d->pending.end(),
-                                     GifByteType(d->transparent)) != d->pending.end();
+        d->firstHasHoles = holes;
         return true;
     }
+    d->nextHasHoles = holes;
     QString error;
     if (!d->writePending(&d->next, error))
         return fail(error);

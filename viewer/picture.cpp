@@ -29,18 +29,30 @@ FrameRequest frameRequest(const PictureRequest &request)
 
 QImage RenderPicture(const PolyState &state, const PictureRequest &request)
 {
-    QImage picture = FramePicture(RenderFrame(state, frameRequest(request)));
-    if (request.transparent) {
-        const QRgb key = toRgb32(BackgroundKey);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                if (line[x] == key)
-                    line[x] = 0;
-            }
+    PictureRenderer renderer;
+    return renderer.render(state, request);
+}
+
+const QImage &PictureRenderer::render(const PolyState &state, const PictureRequest &request)
+{
+    const FrameRequest frame = frameRequest(request);
+    m_composer.compose(m_bitmap, state, frame);
+    const QImage &drawn = m_bitmap.image();
+    if (m_picture.size() != drawn.size())
+        m_picture = QImage(drawn.size(), QImage::Format_ARGB32);
+    if (m_picture.isNull() || drawn.isNull())
+        return m_picture = QImage();
+    // What FramePicture does, into the same memory each time; then the background goes.
+    const QRgb key = toRgb32(BackgroundKey) | 0xFF000000;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+        for (int x = 0, w = drawn.width(); x < w; ++x) {
+            const QRgb c = from[x] | 0xFF000000;
+            to[x] = request.transparent && c == key ? 0 : c;
         }
     }
-    return picture;
+    return m_picture;
 }
 
 QImage RenderFrame(const PolyState &state, const FrameRequest &request)
