@@ -4,6 +4,8 @@
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/state.h"
+#include "ui/animationdialog.h"
+#include "ui/animationsaver.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QWidget>
+#include <cmath>
 
 struct ExportActions::Snapshot
 {
@@ -29,6 +32,7 @@ const QString SvgFilter = QStringLiteral("SVG-Grafik (*.svg)");
 const QString OffFilter = QStringLiteral("OFF-Datei (*.off)");
 const QString ObjFilter = QStringLiteral("Wavefront OBJ (*.obj)");
 const QString StlFilter = QStringLiteral("STL-Datei (*.stl)");
+const QString GifFilter = QStringLiteral("GIF-Animation (*.gif)");
 
 // The suffix a filter such as "PNG-Bild (*.png)" stands for.
 QString suffixOf(const QString &filter)
@@ -55,12 +59,14 @@ ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
       m_save(new QAction(QStringLiteral("Bild speichern …"), this)),
       m_copy(new QAction(QStringLiteral("Bild kopieren"), this)),
       m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
+      m_animate(new QAction(QStringLiteral("Animation speichern …"), this)),
       m_menu(new QMenu(window)), m_folder(QDir::homePath())
 {
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    for (QAction *action : {m_save, m_copy, m_export}) {
+    m_animate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    for (QAction *action : {m_save, m_copy, m_export, m_animate}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         window->addAction(action);
@@ -69,6 +75,7 @@ ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
     connect(m_save, &QAction::triggered, this, &ExportActions::savePicture);
     connect(m_copy, &QAction::triggered, this, &ExportActions::copyPicture);
     connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
+    connect(m_animate, &QAction::triggered, this, &ExportActions::saveAnimation);
 }
 
 ExportActions::~ExportActions() = default;
@@ -143,6 +150,37 @@ void ExportActions::exportModel()
         return;
     }
     report(ExportModel(*shot.state, path, *format, 1.0));
+}
+
+void ExportActions::saveAnimation()
+{
+    Snapshot shot = snapshot();
+    AnimationRequest request;
+    request.picture = shot.request;
+    // The height the model stands at now, swinging on in the direction it is going.
+    request.pyramidPercent = int(std::lround(shot.state->BuildFactor * 100.0));
+    request.shrinking = shot.state->Shrinking;
+    AnimationDialog dialog(m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.apply(request);
+    const QString path =
+        askPath(QStringLiteral("Animation speichern"), shot.state->SelectedId, {GifFilter});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("gif")) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Animationen werden als "
+                              ".gif gespeichert.")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    const QString refusal = AnimationRefusal(request);
+    if (!refusal.isEmpty()) {
+        report(CannotWriteText(path, refusal));
+        return;
+    }
+    new AnimationSaver(m_window, path, std::move(shot.state), request,
+                       [this](const QString &failure) { report(failure); });
 }
 
 void ExportActions::report(const QString &failure)

@@ -12,8 +12,9 @@ class QMenu;
 class QWidget;
 struct PolyState;
 
-// What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren" and "Modell
-// exportieren …" (OFF, OBJ, STL), as a context menu and as window shortcuts. Each takes the
+// What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
+// exportieren …" (OFF, OBJ, STL) and "Animation speichern …" (GIF), as a context menu and as
+// window shortcuts. Each takes the
 // picture and the solid as they are when it is chosen; the model, the animations and the
 // frames go on untouched while a dialog is open.
 class ExportActions : public QObject
@@ -43,6 +44,7 @@ private:
     void savePicture();
     void copyPicture();
     void exportModel();
+    void saveAnimation();
     void report(const QString &failure);
 
     QWidget *m_window;
@@ -50,6 +52,7 @@ private:
     QAction *m_save;
     QAction *m_copy;
     QAction *m_export;
+    QAction *m_animate;
     QMenu *m_menu;
     QString m_folder;
 };

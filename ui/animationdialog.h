@@ -1,0 +1,38 @@
+#pragma once
+
+#include "export/animation.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QRadioButton;
+class QSpinBox;
+
+// „Animation speichern“: the movement, whether the pyramids swing, the number of frames and the
+// delay. The picture itself (solid, view, markers, faces, zoom, orientation, pyramid height) is
+// the window's as it was when the dialog was asked for.
+class AnimationDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AnimationDialog(QWidget *parent = nullptr);
+
+    // The choices put into request's movement, swing, frames and delay.
+    void apply(AnimationRequest &request) const;
+
+private:
+    // The frames follow the movement until the user sets them: 120, or one per step of the
+    // swing when it is the only movement.
+    int defaultFrames() const;
+    void movementChanged();
+
+    QRadioButton *m_vertical;
+    QRadioButton *m_horizontal;
+    QRadioButton *m_plane;
+    QRadioButton *m_none;
+    QCheckBox *m_swing;
+    QSpinBox *m_frames;
+    QSpinBox *m_delay;
+    int m_shownDefault = 0;
+};
