@@ -293,7 +293,7 @@ void addOptions(QCommandLineParser &parser)
     add("ratio",
         "Gerätepixel je Pixel, 1 bis 8 (Vorgabe: 1): das Bild wird so viel feiner gezeichnet.",
         "R");
-    add("transparent", "PNG und SVG ohne weißen Hintergrund.");
+    add("transparent", "PNG, SVG und GIF ohne weißen Hintergrund.");
     add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
     add("animate",
         "Schreibt eine GIF-Animation nach DATEI.gif und beendet sich ohne Fenster; Bild 0 ist "

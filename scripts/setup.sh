@@ -13,11 +13,11 @@ usage() {
 }
 [ $# -eq 1 ] || usage
 
-# Compiler, CMake, Qt and zlib headers, the font the window asks for, Qt's German texts. The X11
-# and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
+# Compiler, CMake, Qt, zlib and giflib headers, the font the window asks for, Qt's German texts.
+# The X11 and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
 run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev zlib1g-dev
+  qt6-base-dev libgl-dev zlib1g-dev libgif-dev
   fonts-dejavu-core qt6-translations-l10n
 )
 test_packages=(
@@ -32,6 +32,8 @@ test_packages=(
   locales
   # Export tests: mesh checks and an independent SVG renderer.
   admesh librsvg2-bin
+  # Animation tests: two independent GIF readers.
+  gifsicle imagemagick
   # The packaging check: validators, package tools, lintian.
   desktop-file-utils appstream dpkg-dev lintian file man-db
 )
