@@ -87,7 +87,17 @@ leftover="$(find "$OUT" -name 'abbruch*')"
 [ -z "$leftover" ] || fail "a cancelled save left files: $leftover"
 ok "the context menu's entry saves on a thread; the window moves on; cancelling leaves no file"
 
+# --- Closing the window while a save runs: the save stops, nothing is left ------------------
+focus_main
+xdotool key --clearmodifiers ctrl+g
+id="$(dialog "Animation speichern")"
+animation_dialog 10000
+id="$(dialog "Animation speichern")"
+save_as "$id" "$OUT/verlassen.gif"
+dialog "Animation speichern" >/dev/null
 end_cleanly
-ok "closing the window ends the program with status 0 and no sanitizer report"
+leftover="$(find "$OUT" -name 'verlassen*')"
+[ -z "$leftover" ] || fail "closing the window during a save left files: $leftover"
+ok "closing the window during a save ends the program with status 0, no file and no sanitizer report"
 
 echo "all animation checks in the real window passed"
