@@ -40,9 +40,6 @@ public:
     bool finish();
     QString errorString() const { return m_error; }
 
-    // Frame pixels the writer can take: it holds three bytes per pixel.
-    static constexpr qint64 BytesPerPixel = 3;
-
 private:
     struct Private;
     bool fail(const QString &reason);

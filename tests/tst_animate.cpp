@@ -101,6 +101,7 @@ class TestAnimate : public QObject
 
 private slots:
     void initTestCase();
+    void helpNamesTheOptions();
     void frameZeroIsTheExport_data();
     void frameZeroIsTheExport();
     void framesDelaysAndLoops_data();
@@ -124,6 +125,14 @@ void TestAnimate::initTestCase()
         if (tool(name).isEmpty())
             QSKIP("ImageMagick and gifsicle are needed; scripts/setup.sh test installs them");
     }
+}
+
+void TestAnimate::helpNamesTheOptions()
+{
+    const Run help = runKantora({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    for (const char *option : {"--animate", "--turn", "--swing", "--frames", "--delay", "--loop"})
+        QVERIFY2(help.out.contains(QLatin1String(option)), option);
 }
 
 void TestAnimate::frameZeroIsTheExport_data()
