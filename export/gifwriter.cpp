@@ -177,7 +177,7 @@ QRect GifWriter::Private::opaque() const
 // With keepUnchanged, pixels equal to what lies beneath become transparent.
 bool GifWriter::Private::encode(const QRect &rect, bool keepUnchanged, QByteArray &bytes)
 {
-    bytes.clear();
+    bytes.resize(0); // keeps the memory for the next frame
     sink.capture = &bytes;
     bool ok = EGifPutImageDesc(gif, rect.x(), rect.y(), rect.width(), rect.height(), false,
                                nullptr) == GIF_OK;

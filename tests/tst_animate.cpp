@@ -358,8 +358,9 @@ void TestAnimate::memoryRunsOut()
     const QString prlimit = tool("prlimit");
     if (prlimit.isEmpty())
         QSKIP("prlimit (util-linux) is needed");
-    if (qEnvironmentVariableIsSet("ASAN_OPTIONS"))
-        QSKIP("the sanitizers reserve address space of their own");
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves terabytes of address space and cannot run under a limit");
+#endif
     const QString gif = path(QStringLiteral("nomemory.gif"));
     const Run run =
         runProgram(prlimit, {QStringLiteral("--as=300000000"), QStringLiteral(KANTORA_BINARY),
