@@ -2,6 +2,7 @@
 // off-screen, beside the memory floor of clearing and copying one frame in the same run. Frames
 // are timed over 32 poses spread over the sphere; benchmarks timed that way carry the suffix
 // /manual_time in their names.
+#include "measure/solidproperties.h"
 #include "model/transforms.h"
 #include "viewer/viewer.h"
 
@@ -19,30 +20,27 @@
 
 namespace {
 
-constexpr int DesignWidth = 694;
-constexpr int DesignHeight = 690;
+constexpr int DesignWidth = DesignArea.width();
+constexpr int DesignHeight = DesignArea.height();
 constexpr int LargeWidth = 1920;
 constexpr int LargeHeight = 1080;
 constexpr int StartPercent = 50;
 
-struct View
+// A view of the program, with or without the vertex markers.
+struct FrameView
 {
-    const char *name;
     DrawingMode mode;
     bool markers;
+
+    // "coloured_markers": the view's command-line name, the markers added.
+    std::string name() const
+    {
+        return std::string(Views[std::size_t(ViewIndex(mode))].name) + (markers ? "_markers" : "");
+    }
 };
 
-constexpr View Views[] = {
-    {"edge", DrawingMode::EdgeModel, false},
-    {"edge_markers", DrawingMode::EdgeModel, true},
-    {"hidden", DrawingMode::HiddenEdges, false},
-    {"hidden_markers", DrawingMode::HiddenEdges, true},
-    {"coloured", DrawingMode::ColouredFaces, false},
-    {"coloured_markers", DrawingMode::ColouredFaces, true},
-};
-
-constexpr View ColouredView = Views[4];
-constexpr View ColouredMarkersView = Views[5];
+constexpr FrameView ColouredView{DrawingMode::ColouredFaces, false};
+constexpr FrameView ColouredMarkersView{DrawingMode::ColouredFaces, true};
 
 // Directions spread evenly over the sphere (a Fibonacci lattice), each brought onto the view axis
 // with its own roll: one pose alone can favour or punish the canvas by chance.
@@ -78,28 +76,28 @@ enum class Showing { InPlace, Copied };
 class Scene : private RebuildHost
 {
 public:
-    Scene(int id, View view, int width, int height, Showing showing = Showing::InPlace)
+    Scene(int id, FrameView view, int width, int height, Showing showing = Showing::InPlace)
         : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32),
           m_showing(showing)
     {
         m_viewer.loadCatalogue();
         PolyState &state = m_viewer.state();
-        state.Zoom = StartZoom;
+        m_viewer.setZoom(StartZoom);
         state.ShowPoints = view.markers;
         state.SelectedId = id;
         rebuild();
-        const Pose start = snapshot();
+        const ModelPose start = m_viewer.pose();
         for (int k = 0; k < PoseCount; ++k) {
-            restore(start);
+            m_viewer.setPose(start);
             const Turn turn = poseTurn(k);
             m_viewer.rotate(turn.a, turn.b, turn.c);
-            m_poses[std::size_t(k)] = snapshot();
+            m_poses[std::size_t(k)] = m_viewer.pose();
         }
-        restore(start);
+        m_viewer.setPose(start);
     }
 
     void rebuild() { m_viewer.rebuild(*this); }
-    void pose(int k) { restore(m_poses[std::size_t(k)]); }
+    void pose(int k) { m_viewer.setPose(m_poses[std::size_t(k)]); }
     void frame()
     {
         const FrameRequest request{m_size, m_size, m_mode, m_faces};
@@ -116,30 +114,6 @@ public:
     Viewer &viewer() { return m_viewer; }
 
 private:
-    // What a turn changes: the vertices and the face centres.
-    struct Pose
-    {
-        std::array<Vec3, VertexCapacity> vertices;
-        std::array<Vec3, FaceInfoCapacity> centres;
-    };
-    Pose snapshot() const
-    {
-        const PolyState &state = m_viewer.state();
-        Pose pose{};
-        pose.vertices = state.Vertices;
-        for (int i = 0; i < state.FaceCount; ++i)
-            pose.centres[std::size_t(i)] = state.FaceInfo[std::size_t(i)].Center;
-        return pose;
-    }
-    // Poses are put back as a whole, outside the model's own operations, only here.
-    void restore(const Pose &pose)
-    {
-        PolyState &state = m_viewer.state();
-        state.Vertices = pose.vertices;
-        for (int i = 0; i < state.FaceCount; ++i)
-            state.FaceInfo[std::size_t(i)].Center = pose.centres[std::size_t(i)];
-    }
-
     int pyramidPercent() const override { return StartPercent; }
     void publishFaceCount(int count) override { m_faces = count; }
     void drawFrame() override { frame(); }
@@ -151,7 +125,7 @@ private:
     QImage m_screen;
     Showing m_showing;
     bool m_shown = false;
-    std::vector<Pose> m_poses = std::vector<Pose>(PoseCount);
+    std::vector<ModelPose> m_poses = std::vector<ModelPose>(PoseCount);
 };
 
 // No frame can be cheaper than filling its pixels once and copying them once.
@@ -171,7 +145,7 @@ void clearCopyFloor(benchmark::State &run)
 // Each iteration draws the next pose and is timed alone, without putting the pose back (the
 // rotation tick's work); the median over the poses of their mean times is reported beside the
 // mean over all frames, with the number of poses it covers.
-void frame(benchmark::State &run, int id, View view, int width, int height,
+void frame(benchmark::State &run, int id, FrameView view, int width, int height,
            Showing showing = Showing::InPlace)
 {
     using Clock = std::chrono::steady_clock;
@@ -235,19 +209,41 @@ void deform(benchmark::State &run, int id)
     }
 }
 
+// The solid's numbers: everything from the catalogue (what choosing a solid costs), or only the
+// part that follows the pyramid height (what a deformation tick costs).
+void properties(benchmark::State &run, int id, bool whole)
+{
+    Scene scene(id, ColouredView, DesignWidth, DesignHeight);
+    const Viewer &viewer = scene.viewer();
+    const SolidMeasure measure(viewer.vertexLines(), viewer.faceLines(), id);
+    int percent = StartPercent;
+    for (auto _ : run) {
+        percent = percent == 200 ? -50 : percent + 1;
+        if (whole) {
+            const SolidMeasure again(viewer.vertexLines(), viewer.faceLines(), id);
+            benchmark::DoNotOptimize(again.properties(percent).volume);
+        } else {
+            benchmark::DoNotOptimize(measure.properties(percent).volume);
+        }
+    }
+}
+
 void registerAll()
 {
     const auto add = [](const std::string &name, auto &&function) {
         return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
     };
     add("BM_ClearCopyFloor", clearCopyFloor);
-    for (const View &view : Views) {
-        for (const int id : {1, 4006, 4008}) {
-            add("BM_Frame/" + std::string(view.name) + "/" + std::to_string(id),
-                [id, view](benchmark::State &run) {
-                    frame(run, id, view, DesignWidth, DesignHeight);
-                })
-                ->UseManualTime();
+    for (const View &shown : Views) {
+        for (const bool markers : {false, true}) {
+            const FrameView view{shown.mode, markers};
+            for (const int id : {1, 4006, 4008}) {
+                add("BM_Frame/" + view.name() + "/" + std::to_string(id),
+                    [id, view](benchmark::State &run) {
+                        frame(run, id, view, DesignWidth, DesignHeight);
+                    })
+                    ->UseManualTime();
+            }
         }
     }
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {
@@ -262,6 +258,8 @@ void registerAll()
     }
     add("BM_Rotate/4008", [](benchmark::State &run) { rotate(run, 4008); });
     add("BM_Deform/4008", [](benchmark::State &run) { deform(run, 4008); });
+    add("BM_Properties/4008", [](benchmark::State &run) { properties(run, 4008, true); });
+    add("BM_PropertiesAtHeight/4008", [](benchmark::State &run) { properties(run, 4008, false); });
 }
 
 } // namespace

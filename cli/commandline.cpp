@@ -1,10 +1,11 @@
 #include "cli/commandline.h"
 
-#include "cli/animate.h"
-
 #include "catalogue/offeredsolids.h"
+#include "cli/animate.h"
+#include "cli/properties.h"
 #include "cli/translations.h"
 #include "common/error.h"
+#include "export/formats.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/transforms.h"
@@ -19,10 +20,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int MaxPixels = 16384;
-
-enum class Output { Png, Svg, Model, Gif };
 
 // A usage error: the message for standard error.
 struct UsageError
@@ -77,41 +74,50 @@ int solidOf(const QString &text)
 
 DrawingMode viewOf(const QString &text)
 {
-    if (text == QLatin1String("edge"))
-        return DrawingMode::EdgeModel;
-    if (text == QLatin1String("hidden"))
-        return DrawingMode::HiddenEdges;
-    if (text == QLatin1String("coloured"))
-        return DrawingMode::ColouredFaces;
-    refuse(
-        QStringLiteral("--view erwartet edge, hidden oder coloured, nicht %1.").arg(quoted(text)));
+    QStringList names;
+    for (const View &view : Views) {
+        if (text == QLatin1String(view.name))
+            return view.mode;
+        names.append(QLatin1String(view.name));
+    }
+    refuse(QStringLiteral("--view erwartet %1, nicht %2.")
+               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
 }
+
+// The file to write is a picture or a model, as its suffix says.
+struct Output
+{
+    const PictureFormatRow *picture = nullptr;
+    std::optional<ModelFormat> model;
+};
 
 Output outputOf(const QString &path)
 {
+    Output output{PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
+    if (output.picture || output.model)
+        return output;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return Output::Png;
-    if (suffix == QLatin1String("svg"))
-        return Output::Svg;
-    if (ModelFormatFromSuffix(path))
-        return Output::Model;
-    refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind .png, .svg, .off, .obj "
-                          "und .stl.")
-               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix)));
+    refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind %2.")
+               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix),
+                    GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("und"))));
+}
+
+// "694x690"
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
 TurnPlane turnOf(const QString &text)
 {
-    if (text == QLatin1String("xy"))
-        return TurnPlane::XY;
-    if (text == QLatin1String("yz"))
-        return TurnPlane::YZ;
-    if (text == QLatin1String("xz"))
-        return TurnPlane::XZ;
-    if (text == QLatin1String("none"))
-        return TurnPlane::None;
-    refuse(QStringLiteral("--turn erwartet xy, yz, xz oder none, nicht %1.").arg(quoted(text)));
+    QStringList names;
+    for (const Turn &turn : Turns) {
+        if (text == QLatin1String(turn.name))
+            return turn.plane;
+        names.append(QLatin1String(turn.name));
+    }
+    refuse(QStringLiteral("--turn erwartet %1, nicht %2.")
+               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
 }
 
 // The options that only an animation reads.
@@ -122,7 +128,8 @@ const QStringList AnimationOptions = {QStringLiteral("turn"), QStringLiteral("sw
 struct Job
 {
     QString path;
-    Output output = Output::Png;
+    Output output;
+    bool animate = false;
     SceneSettings scene;
     double ratio = 1.0;
     bool transparent = false;
@@ -132,18 +139,16 @@ struct Job
 
 void readAnimation(const QCommandLineParser &parser, Job &job)
 {
-    if (QFileInfo(job.path).suffix().toLower() != QLatin1String("gif"))
-        refuse(QStringLiteral("--animate: unbekannte Endung %1; möglich ist .gif.")
-                   .arg(quoted(QFileInfo(job.path).suffix().isEmpty()
-                                   ? job.path
-                                   : QLatin1Char('.') + QFileInfo(job.path).suffix())));
+    const QString suffix = QFileInfo(job.path).suffix();
+    if (suffix.toLower() != QLatin1String(AnimationSuffix))
+        refuse(QStringLiteral("--animate: unbekannte Endung %1; möglich ist .%2.")
+                   .arg(quoted(suffix.isEmpty() ? job.path : QLatin1Char('.') + suffix),
+                        QLatin1String(AnimationSuffix)));
     AnimationRequest &animation = job.animation;
     if (parser.isSet(QStringLiteral("turn")))
         animation.turn = turnOf(parser.value(QStringLiteral("turn")));
     animation.swing = parser.isSet(QStringLiteral("swing"));
-    // Swinging alone, one frame per step of the deformation.
-    if (animation.swing && animation.turn == TurnPlane::None)
-        animation.frames = SwingPeriod;
+    animation.frames = DefaultAnimationFrames(animation);
     if (parser.isSet(QStringLiteral("frames")))
         animation.frames = integerIn(parser, QStringLiteral("frames"), 1, AnimationFramesMost);
     if (parser.isSet(QStringLiteral("delay")))
@@ -156,13 +161,12 @@ void readAnimation(const QCommandLineParser &parser, Job &job)
 Job jobOf(const QCommandLineParser &parser)
 {
     Job job;
-    const bool animate = parser.isSet(QStringLiteral("animate"));
-    job.path = parser.value(animate ? QStringLiteral("animate") : QStringLiteral("export"));
+    job.animate = parser.isSet(QStringLiteral("animate"));
+    job.path = parser.value(job.animate ? QStringLiteral("animate") : QStringLiteral("export"));
     if (job.path.isEmpty())
         refuse(QStringLiteral("%1 braucht einen Dateinamen.")
-                   .arg(QLatin1String(animate ? "--animate" : "--export")));
-    if (animate) {
-        job.output = Output::Gif;
+                   .arg(job.animate ? QStringLiteral("--animate") : QStringLiteral("--export")));
+    if (job.animate) {
         readAnimation(parser, job);
     } else {
         job.output = outputOf(job.path);
@@ -202,22 +206,23 @@ Job jobOf(const QCommandLineParser &parser)
         bool okW = false, okH = false;
         const int w = parts.size() == 2 ? parts[0].toInt(&okW, 10) : 0;
         const int h = parts.size() == 2 ? parts[1].toInt(&okH, 10) : 0;
-        if (!okW || !okH || w < 1 || h < 1 || w > MaxPixels || h > MaxPixels)
-            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie 694x690, je 1 bis "
-                                  "%1, nicht %2.")
-                       .arg(MaxPixels)
+        if (!okW || !okH || w < 1 || h < 1 || w > MaxFrameSide || h > MaxFrameSide)
+            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie %1, je 1 bis "
+                                  "%2, nicht %3.")
+                       .arg(sizeText(DesignArea))
+                       .arg(MaxFrameSide)
                        .arg(quoted(text)));
         scene.area = QSize(w, h);
     }
-    if (std::lround(scene.area.width() * job.ratio) > MaxPixels ||
-        std::lround(scene.area.height() * job.ratio) > MaxPixels)
+    if (std::lround(scene.area.width() * job.ratio) > MaxFrameSide ||
+        std::lround(scene.area.height() * job.ratio) > MaxFrameSide)
         refuse(QStringLiteral("--size und --ratio ergeben mehr als %1 Pixel je Seite.")
-                   .arg(MaxPixels));
+                   .arg(MaxFrameSide));
     job.transparent = parser.isSet(QStringLiteral("transparent"));
     if (parser.isSet(QStringLiteral("scale")))
         job.scale = numberIn(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1e-9,
                              1e9, QStringLiteral("einen Maßstab größer als 0"));
-    if (animate) {
+    if (job.animate) {
         job.animation.picture.area = job.scene.area;
         job.animation.picture.ratio = job.ratio;
         job.animation.pyramidPercent = job.scene.pyramidPercent;
@@ -241,45 +246,89 @@ QString run(const Job &job)
     picture.faces = faces;
     picture.ratio = job.ratio;
     picture.transparent = job.transparent;
-    switch (job.output) {
-    case Output::Png:
-        return SavePng(job.path, RenderPicture(state, picture));
-    case Output::Svg:
-        return SaveFile(job.path, RenderSvg(state, picture));
-    case Output::Model:
-        return ExportModel(state, job.path, *ModelFormatFromSuffix(job.path), job.scale);
-    case Output::Gif:
+    if (job.animate)
         return SaveAnimationFile(job.path, state, picture, job.animation);
+    if (job.output.picture)
+        return job.output.picture->write(job.path, {&state, picture, QImage()});
+    return ExportModel(state, job.path, *job.output.model, job.scale);
+}
+
+// Prints the solid's numbers; the exit status.
+int runProperties(const QCommandLineParser &parser)
+{
+    for (const char *name : {"export", "animate"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            refuse(QStringLiteral("--properties und --%1 gehen nicht zusammen.")
+                       .arg(QLatin1String(name)));
     }
-    return QString();
+    for (const QString &option : AnimationOptions) {
+        if (parser.isSet(option))
+            refuse(QStringLiteral("--%1 wirkt nur mit --animate DATEI.gif.").arg(option));
+    }
+    for (const char *name :
+         {"view", "markers", "faces", "zoom", "rotate", "size", "ratio", "transparent", "scale"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            refuse(QStringLiteral("--%1 wirkt nur mit --export, nicht mit --properties.")
+                       .arg(QLatin1String(name)));
+    }
+    const SceneSettings defaults;
+    int id = defaults.solidId;
+    int percent = defaults.pyramidPercent;
+    if (parser.isSet(QStringLiteral("solid")))
+        id = solidOf(parser.value(QStringLiteral("solid")));
+    if (parser.isSet(QStringLiteral("pyramids")))
+        percent = integerIn(parser, QStringLiteral("pyramids"), -99, 1000);
+    PropertiesFormat format = PropertiesFormat::Text;
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString text = parser.value(QStringLiteral("format"));
+        const auto chosen = PropertiesFormatFromName(text);
+        if (!chosen)
+            refuse(QStringLiteral("--format erwartet %1, nicht %2.")
+                       .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder")),
+                            quoted(text)));
+        format = *chosen;
+    }
+    Viewer viewer;
+    viewer.loadCatalogue();
+    const QString failure = WriteStandardOutput(PropertiesOutput(viewer, id, percent, format));
+    if (!failure.isEmpty()) {
+        QTextStream(stderr) << "kantora: " << failure << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
-                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei."));
+                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei, mit "
+                       "--properties erscheinen die Maße des Körpers."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const auto add = [&parser](const char *name, const char *description,
+    const auto add = [&parser](const char *name, const QString &description,
                                const char *valueName = nullptr) {
-        QCommandLineOption option(QString::fromLatin1(name), QString::fromUtf8(description));
+        QCommandLineOption option(QString::fromLatin1(name), description);
         if (valueName)
             option.setValueName(QString::fromUtf8(valueName));
         parser.addOption(option);
     };
     add("export",
-        "Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der Endung: .png, "
-        ".svg, .off, .obj oder .stl.",
+        QStringLiteral("Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der "
+                       "Endung: %1.")
+            .arg(GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("oder"))),
         "DATEI");
     add("solid",
         "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
         "Abgeschrägtes Dodekaeder).",
         "NR|NAME");
     add("pyramids", "Pyramidenhöhe in Prozent, -99 bis 1000 (Vorgabe: 50).", "P");
-    add("view",
-        "Ansicht: edge (Kantenmodell), hidden (verdeckte Kanten) oder coloured (bunte "
-        "Flächen, Vorgabe).",
+    QStringList views;
+    for (const View &view : Views)
+        views.append(QStringLiteral("%1 (%2%3)")
+                         .arg(QLatin1String(view.name), QString::fromUtf8(view.label),
+                              view.mode == DefaultView ? QStringLiteral(", Vorgabe") : QString()));
+    add("view", QStringLiteral("Ansicht: %1.").arg(GermanList(views, QStringLiteral("oder"))),
         "ANSICHT");
     add("markers", "Punkte hervorheben.");
     add("faces", "Nur die ersten N Seitenflächen zeichnen (Vorgabe: alle).", "N");
@@ -289,30 +338,58 @@ void addOptions(QCommandLineParser &parser)
         "Einmal nach der Startlage drehen, in Grad in der x-y-, y-z- und x-z-Ebene (Vorgabe: "
         "0,0,0).",
         "XY,YZ,XZ");
-    add("size", "Größe der Zeichenfläche in Pixeln (Vorgabe: 694x690).", "BxH");
+    add("size",
+        QStringLiteral("Größe der Zeichenfläche in Pixeln (Vorgabe: %1).")
+            .arg(sizeText(DesignArea)),
+        "BxH");
     add("ratio",
         "Gerätepixel je Pixel, 1 bis 8 (Vorgabe: 1): das Bild wird so viel feiner gezeichnet.",
         "R");
     add("transparent", "PNG, SVG und GIF ohne weißen Hintergrund.");
     add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
+    add("properties",
+        "Gibt die Maße des Körpers mit seinen Pyramiden aus (Anzahlen, Längen, Winkel, "
+        "Oberfläche, Volumen, Symmetrie, Konvexität) und beendet sich ohne Fenster; es wirken "
+        "nur --solid, --pyramids und --format.");
+    add("format",
+        QStringLiteral("Form der Ausgabe von --properties: %1 (Vorgabe: text).")
+            .arg(GermanList(PropertiesFormatNames(), QStringLiteral("oder"))),
+        "FORM");
     add("animate",
         "Schreibt eine GIF-Animation nach DATEI.gif und beendet sich ohne Fenster; Bild 0 ist "
         "das Bild von --export.",
         "DATEI");
+    QStringList turns;
+    for (const Turn &turn : Turns)
+        turns.append(QStringLiteral("%1 (%2%3)")
+                         .arg(QLatin1String(turn.name), QString::fromUtf8(turn.label),
+                              turn.plane == AnimationRequest().turn ? QStringLiteral(", Vorgabe")
+                                                                    : QString()));
     add("turn",
-        "Animation: Drehung in der Ebene xy (Bildebene), yz (um die waagerechte Achse), xz (um "
-        "die senkrechte Achse, Vorgabe) oder none (keine), einmal ganz herum.",
+        QStringLiteral("Animation: einmal ganz herum drehen, %1.")
+            .arg(GermanList(turns, QStringLiteral("oder"))),
         "EBENE");
-    add("swing", "Animation: die Pyramiden pendeln einmal durch -50 bis 200 Prozent.");
+    add("swing", QStringLiteral("Animation: die Pyramiden pendeln einmal durch %1 bis %2 Prozent.")
+                     .arg(DeformationLowest)
+                     .arg(DeformationHighest));
     add("frames",
-        "Animation: Zahl der Bilder, 1 bis 10000 (Vorgabe: 120; mit --swing und --turn none "
-        "500, ein Bild je Schritt).",
+        QStringLiteral("Animation: Zahl der Bilder, 1 bis %1 (Vorgabe: %2; mit --swing und "
+                       "--turn none %3, ein Bild je Schritt).")
+            .arg(AnimationFramesMost)
+            .arg(AnimationRequest().frames)
+            .arg(SwingPeriod),
         "N");
     add("delay",
-        "Animation: Wartezeit je Bild in ms, 20 bis 655350, auf 10 ms gerundet (Vorgabe: "
-        "30).",
+        QStringLiteral("Animation: Wartezeit je Bild in ms, %1 bis %2, auf 10 ms gerundet "
+                       "(Vorgabe: %3).")
+            .arg(AnimationDelayLeast)
+            .arg(AnimationDelayMost)
+            .arg(AnimationRequest().delay),
         "MS");
-    add("loop", "Animation: Zahl der Wiederholungen, 0 bis 65535; 0 endlos (Vorgabe).", "N");
+    add("loop",
+        QStringLiteral("Animation: Zahl der Wiederholungen, 0 bis %1; 0 endlos (Vorgabe).")
+            .arg(AnimationLoopsMost),
+        "N");
 }
 
 } // namespace
@@ -343,6 +420,10 @@ int RunCommandLine(int argc, char *argv[])
         if (!parser.positionalArguments().isEmpty())
             refuse(QStringLiteral("unerwartetes Argument %1; „kantora --help“ zeigt die Optionen.")
                        .arg(quoted(parser.positionalArguments().first())));
+        if (parser.isSet(QStringLiteral("properties")))
+            return runProperties(parser);
+        if (parser.isSet(QStringLiteral("format")))
+            refuse(QStringLiteral("--format wirkt nur mit --properties."));
         if (parser.isSet(QStringLiteral("export")) && parser.isSet(QStringLiteral("animate")))
             refuse(QStringLiteral("--export und --animate gehen nicht zusammen."));
         if (!parser.isSet(QStringLiteral("export")) && !parser.isSet(QStringLiteral("animate")))

@@ -44,6 +44,12 @@ bool collectColours(const QImage &frame, QList<QRgb> &colours)
 
 } // namespace
 
+int DefaultAnimationFrames(const AnimationRequest &request)
+{
+    return request.swing && request.turn == TurnPlane::None ? SwingPeriod
+                                                            : AnimationRequest().frames;
+}
+
 int GifDelayCentiseconds(int milliseconds)
 {
     return std::max((std::max(milliseconds, 0) + 5) / 10, AnimationDelayLeast / 10);
@@ -55,12 +61,12 @@ int SwingHeight(int percent, bool shrinking, int steps)
     int value = percent;
     for (int i = 0; i < steps; ++i) {
         if (shrinking) {
-            value = std::clamp(value - 1, SwingLowest, SwingHighest);
-            if (value == SwingLowest)
+            value = std::clamp(value - 1, DeformationLowest, DeformationHighest);
+            if (value == DeformationLowest)
                 shrinking = false;
         } else {
-            value = std::clamp(value + 1, SwingLowest, SwingHighest);
-            if (value == SwingHighest)
+            value = std::clamp(value + 1, DeformationLowest, DeformationHighest);
+            if (value == DeformationHighest)
                 shrinking = true;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/pyramids.h"
 #include "viewer/picture.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 
 class QIODevice;
@@ -11,11 +13,27 @@ struct PolyState;
 // The plane a turning animation rotates in, as the core's rotate takes its three angles.
 enum class TurnPlane { None, XY, YZ, XZ };
 
-// The range the pyramid height swings through, as the window's deformation moves it, and the
-// steps it takes to come back.
-constexpr int SwingLowest = -50;
-constexpr int SwingHighest = 200;
-constexpr int SwingPeriod = 2 * (SwingHighest - SwingLowest);
+// The movements, one row each: the plane, the command line's name, the dialog's label (UTF-8).
+struct Turn
+{
+    TurnPlane plane;
+    const char *name;
+    const char *label;
+};
+
+constexpr std::array<Turn, 4> Turns = {{
+    {TurnPlane::XZ, "xz", "Drehung um die senkrechte Achse"},
+    {TurnPlane::YZ, "yz", "um die waagerechte Achse"},
+    {TurnPlane::XY, "xy", "in der Bildebene"},
+    {TurnPlane::None, "none", "keine"},
+}};
+
+// An animation's file: its suffix and the save dialog's filter.
+constexpr const char *AnimationSuffix = "gif";
+constexpr const char *AnimationFilter = "GIF-Animation (*.gif)";
+
+// The steps the deformation takes through its range and back.
+constexpr int SwingPeriod = 2 * (DeformationHighest - DeformationLowest);
 
 // Limits of an animation: frames, delay in milliseconds (GIF counts in steps of 10, and viewers
 // slow anything below 20 down), loop count, and the pixels of one frame (drawn at 4 bytes per
@@ -38,12 +56,16 @@ struct AnimationRequest
     int loops = 0;  // 0: forever
 };
 
+// The frames when none are asked for: 120, or one per step of the swing when it is the only
+// movement.
+int DefaultAnimationFrames(const AnimationRequest &request);
+
 // The delay as GIF stores it: rounded to 10 ms, at least AnimationDelayLeast.
 int GifDelayCentiseconds(int milliseconds);
 
 // The pyramid height after the deformation's timer ticked steps times from percent: one up or
-// down per tick, turning at SwingLowest and SwingHighest (a height outside them is first clamped
-// to them, as the spin edit clamps).
+// down per tick, turning at DeformationLowest and DeformationHighest (a height outside them is
+// first clamped to them, as the spin edit clamps).
 int SwingHeight(int percent, bool shrinking, int steps);
 
 // The pyramid height of frame k: the swing runs once through its period over the frames.

@@ -3,9 +3,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Colours as the catalogue and palette write them: $BBGGRR, blue in the high byte.
 using TColor = std::uint32_t;
@@ -24,20 +23,8 @@ class FrameBitmap;
 
 namespace CanvasPrivate {
 
-// One row of an ellipse, as offsets from the box's left side (inclusive): the pen covers
-// left..right except innerLeft..innerRight, which takes the brush. Empty when left > right.
-struct EllipseRow
-{
-    std::int64_t left, innerLeft, innerRight, right;
-};
-
-// A non-horizontal polygon edge stepped one scanline at a time: x is the first pixel column at or
-// right of the edge on the current row, kept exact by the remainder err.
-struct PolygonEdge
-{
-    std::int64_t yStart, yEnd; // rows yStart <= y < yEnd
-    std::int64_t x, err, dy, stepX, stepErr;
-};
+class EllipseCache;
+class PolygonFiller;
 
 // Where a canvas writes: the bitmap's pixels as last fetched from its image.
 struct Pixels
@@ -71,7 +58,8 @@ void fillPolygon(QImage &image, const QPoint *points, int count, TColor brush);
 class Canvas
 {
 public:
-    explicit Canvas(FrameBitmap &bitmap) : m_bitmap(bitmap) {}
+    explicit Canvas(FrameBitmap &bitmap);
+    ~Canvas();
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
 
@@ -117,50 +105,14 @@ private:
     const CanvasPrivate::Pixels &pixels();
     void forgetContent() { m_drawn.uniform = false; }
 
-    // Vertex markers repeat one box size thousands of times a frame; its rows are kept.
-    static constexpr int CachedEllipseRows = 64;
-
-    // Boxes up to this width also keep their rows as pixels, for the last brush, and the copies
-    // that draw them: 16 bytes at a time, single pixels where a row is narrower.
-    static constexpr int CachedEllipsePixels = 48;
-    static constexpr int MaxEllipseBlocks = CachedEllipseRows * CachedEllipsePixels / 4;
-    static constexpr int MaxEllipseSingles = CachedEllipseRows * 3;
-    struct EllipseCopy
-    {
-        std::int32_t row, column;
-    };
-
-    // The rows of a box of that size for the current pen, or null when it is too tall to cache.
-    const CanvasPrivate::EllipseRow *ellipseRows(std::int64_t width, std::int64_t height);
-    // The cached rows as pixels, CachedEllipsePixels apart, for a box no wider than that; also
-    // laid out block by block and single by single in the order of the copies.
-    const std::uint32_t *ellipsePixels(std::uint32_t brush);
-    // Where the copies go, from the box's top left, in a bitmap of this stride.
-    const std::int64_t *ellipseTargets(std::int64_t stride);
-
     FrameBitmap &m_bitmap;
     TColor m_brush = clWhite;
     QPoint m_pen;
-    std::array<CanvasPrivate::EllipseRow, CachedEllipseRows> m_ellipseRows{};
-    std::int64_t m_ellipseWidth = 0; // box size and pen of m_ellipseRows, 0 while none
-    std::int64_t m_ellipseHeight = 0;
-    int m_ellipsePen = 0;
-    std::array<std::uint32_t, CachedEllipsePixels * CachedEllipseRows> m_ellipsePixels{};
-    std::array<EllipseCopy, MaxEllipseBlocks> m_ellipseBlocks{};
-    std::array<EllipseCopy, MaxEllipseSingles> m_ellipseSingles{};
-    int m_ellipseBlockCount = 0;
-    int m_ellipseSingleCount = 0;
-    std::array<std::uint32_t, 4 * MaxEllipseBlocks> m_ellipseBlockPixels{};
-    std::array<std::uint32_t, MaxEllipseSingles> m_ellipseSinglePixels{};
-    std::array<std::int64_t, MaxEllipseBlocks + MaxEllipseSingles> m_ellipseTargets{};
-    std::int64_t m_ellipseTargetStride = 0; // 0 while the targets are not laid out
-    std::uint32_t m_ellipsePixelBrush = 0;
-    bool m_ellipsePixelsValid = false;
     int m_penWidth = 1;
     CanvasPrivate::Pixels m_pixels;
     std::int64_t m_pixelsKey = 0; // the cache key of the image m_pixels came from
-    // Scratch for polygons beyond the stack buffers; grows rarely, never shrinks.
-    std::vector<CanvasPrivate::PolygonEdge> m_edgeStore;
-    std::vector<std::int64_t> m_crossingStore;
+    // What the ellipses and polygons keep between calls.
+    std::unique_ptr<CanvasPrivate::EllipseCache> m_ellipses;
+    std::unique_ptr<CanvasPrivate::PolygonFiller> m_polygons;
     Drawn m_drawn;
 };

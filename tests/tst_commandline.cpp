@@ -2,12 +2,19 @@
 // files that standard tools and the window agree with.
 #include "windowfixture.h"
 
+#include "catalogue/offeredsolids.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +141,9 @@ private slots:
     void modelFiles();
     void unwritableFile_data();
     void unwritableFile();
+    void properties_data();
+    void properties();
+    void propertiesToAFullDevice();
 
 private:
     QTemporaryDir m_dir;
@@ -149,9 +159,9 @@ void TestCommandLine::helpAndVersion()
 {
     const Run help = runKantora({QStringLiteral("--help")});
     QCOMPARE(help.status, 0);
-    for (const char *option :
-         {"--export", "--solid", "--pyramids", "--view", "--markers", "--faces", "--zoom",
-          "--rotate", "--size", "--ratio", "--transparent", "--scale", "--version"})
+    for (const char *option : {"--export", "--solid", "--pyramids", "--view", "--markers",
+                               "--faces", "--zoom", "--rotate", "--size", "--ratio",
+                               "--transparent", "--scale", "--version", "--properties", "--format"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
     QVERIFY(help.out.contains(QStringLiteral("Pyramidenhöhe")));
     const Run version = runKantora({QStringLiteral("-v")});
@@ -195,6 +205,12 @@ void TestCommandLine::badUsage_data()
     row("ratio times size", {"--export", "OUT.png", "--size", "4000x100", "--ratio", "5"}, "16384");
     row("scale zero", {"--export", "OUT.stl", "--scale", "0"}, "--scale");
     row("scale no number", {"--export", "OUT.stl", "--scale", "x"}, "--scale");
+    row("properties format", {"--properties", "--format", "xml"}, "--format");
+    row("format alone", {"--format", "json"}, "--properties");
+    row("properties and export", {"--properties", "--export", "OUT.png"}, "--export");
+    row("properties and view", {"--properties", "--view", "edge"}, "--view");
+    row("properties pyramids", {"--properties", "--pyramids", "1001"}, "--pyramids");
+    row("properties solid", {"--properties", "--solid", "4017"}, "--solid");
 }
 
 void TestCommandLine::badUsage()
@@ -433,6 +449,78 @@ void TestCommandLine::unwritableFile()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.count(QLatin1Char('\n')) == 1 && run.err.contains(file), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestCommandLine::properties_data()
+{
+    QTest::addColumn<QString>("solid");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("by number") << "4008" << 4008 << 30;
+    QTest::newRow("by name, inwards") << "Tetraeder" << 1 << -60;
+    QTest::newRow("snub") << "Abgeschrägtes Hexaeder" << 4005 << 200;
+}
+
+// Each form carries the solid and height asked for: the volume grows with the pyramids by
+// exactly their share, and JSON is what python's reader accepts.
+void TestCommandLine::properties()
+{
+    QFETCH(QString, solid);
+    QFETCH(int, id);
+    QFETCH(int, percent);
+    const QStringList common{QStringLiteral("--properties"), QStringLiteral("--solid"), solid,
+                             QStringLiteral("--pyramids"), QString::number(percent)};
+    const double ratio = 1.0 + percent / 100.0;
+
+    const Run json =
+        runKantora(common + QStringList{QStringLiteral("--format"), QStringLiteral("json")});
+    QCOMPARE(json.status, 0);
+    QVERIFY2(json.err.isEmpty(), qPrintable(json.err));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QVERIFY2(!python.isEmpty(), "python3 is missing");
+    QProcess tool;
+    tool.start(python, {QStringLiteral("-m"), QStringLiteral("json.tool")});
+    tool.write(json.out.toUtf8());
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8());
+    QCOMPARE(document[u"solid_id"].toInt(), id);
+    QCOMPARE(document[u"pyramid_percent"].toDouble(), double(percent));
+    QCOMPARE(document[u"solid_name"].toString(), OfferedSolidName(id));
+    QMap<QString, double> values;
+    for (const QJsonValue &entry : document[u"quantities"].toArray())
+        values.insert(entry[u"quantity"].toString(), entry[u"value"].toDouble());
+    QVERIFY(std::abs(values.value(QStringLiteral("volume_ratio")) - ratio) < 1e-12);
+    QVERIFY(std::abs(values.value(QStringLiteral("volume")) -
+                     ratio * values.value(QStringLiteral("base_volume"))) < 1e-12);
+
+    const Run csv =
+        runKantora(common + QStringList{QStringLiteral("--format"), QStringLiteral("csv")});
+    QCOMPARE(csv.status, 0);
+    const QStringList lines = csv.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), document[u"quantities"].toArray().size() + 1);
+    const QStringList ratioLine =
+        lines.filter(QRegularExpression(QStringLiteral("^volume_ratio,")));
+    QCOMPARE(ratioLine.size(), 1);
+    QVERIFY(std::abs(ratioLine.first().split(QLatin1Char(','))[3].toDouble() - ratio) < 1e-12);
+
+    const Run text = runKantora(common);
+    QCOMPARE(text.status, 0);
+    QVERIFY2(text.out.contains(QStringLiteral("(Körper %1), Pyramiden %2 %").arg(id).arg(percent)),
+             qPrintable(text.out));
+    QVERIFY2(text.out.contains(QLocale(QLocale::German).toString(ratio, 'f', 10)),
+             qPrintable(text.out));
+}
+
+void TestCommandLine::propertiesToAFullDevice()
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(KANTORA_BINARY), {QStringLiteral("--properties")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()).count(QLatin1Char('\n')), 1);
 }
 
 QTEST_MAIN(TestCommandLine)

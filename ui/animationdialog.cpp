@@ -9,31 +9,29 @@
 #include <QVBoxLayout>
 
 AnimationDialog::AnimationDialog(QWidget *parent)
-    : QDialog(parent),
-      m_vertical(new QRadioButton(QStringLiteral("Drehung um die senkrechte Achse"))),
-      m_horizontal(new QRadioButton(QStringLiteral("um die waagerechte Achse"))),
-      m_plane(new QRadioButton(QStringLiteral("in der Bildebene"))),
-      m_none(new QRadioButton(QStringLiteral("keine"))),
-      m_swing(new QCheckBox(QStringLiteral("&Pyramiden pendeln"))), m_frames(new QSpinBox),
-      m_delay(new QSpinBox)
+    : QDialog(parent), m_swing(new QCheckBox(QStringLiteral("&Pyramiden pendeln"))),
+      m_frames(new QSpinBox), m_delay(new QSpinBox)
 {
     setObjectName(QStringLiteral("KantoraAnimationDialog"));
     setWindowTitle(QStringLiteral("Animation speichern"));
+    const AnimationRequest defaults;
     auto *movement = new QGroupBox(QStringLiteral("Bewegung"));
     auto *choices = new QVBoxLayout(movement);
-    for (QRadioButton *button : {m_vertical, m_horizontal, m_plane, m_none}) {
+    for (const Turn &turn : Turns) {
+        auto *button = new QRadioButton(QString::fromUtf8(turn.label));
+        button->setChecked(turn.plane == defaults.turn);
         choices->addWidget(button);
         connect(button, &QRadioButton::toggled, this, &AnimationDialog::movementChanged);
+        m_turns.append(button);
     }
-    m_vertical->setChecked(true);
     connect(m_swing, &QCheckBox::toggled, this, &AnimationDialog::movementChanged);
 
     m_frames->setRange(1, AnimationFramesMost);
-    m_shownDefault = defaultFrames();
+    m_shownDefault = DefaultAnimationFrames(chosen());
     m_frames->setValue(m_shownDefault);
     m_delay->setRange(AnimationDelayLeast, AnimationDelayMost);
     m_delay->setSingleStep(10);
-    m_delay->setValue(AnimationRequest().delay);
+    m_delay->setValue(defaults.delay);
     m_delay->setSuffix(QStringLiteral(" ms"));
     auto *numbers = new QFormLayout;
     numbers->addRow(QStringLiteral("&Bilder:"), m_frames);
@@ -49,14 +47,20 @@ AnimationDialog::AnimationDialog(QWidget *parent)
     layout->addWidget(buttons);
 }
 
-int AnimationDialog::defaultFrames() const
+AnimationRequest AnimationDialog::chosen() const
 {
-    return m_swing->isChecked() && m_none->isChecked() ? SwingPeriod : AnimationRequest().frames;
+    AnimationRequest request;
+    for (qsizetype i = 0; i < m_turns.size(); ++i) {
+        if (m_turns[i]->isChecked())
+            request.turn = Turns[size_t(i)].plane;
+    }
+    request.swing = m_swing->isChecked();
+    return request;
 }
 
 void AnimationDialog::movementChanged()
 {
-    const int next = defaultFrames();
+    const int next = DefaultAnimationFrames(chosen());
     if (m_frames->value() == m_shownDefault)
         m_frames->setValue(next);
     m_shownDefault = next;
@@ -64,11 +68,9 @@ void AnimationDialog::movementChanged()
 
 void AnimationDialog::apply(AnimationRequest &request) const
 {
-    request.turn = m_vertical->isChecked()     ? TurnPlane::XZ
-                   : m_horizontal->isChecked() ? TurnPlane::YZ
-                   : m_plane->isChecked()      ? TurnPlane::XY
-                                               : TurnPlane::None;
-    request.swing = m_swing->isChecked();
+    const AnimationRequest choice = chosen();
+    request.turn = choice.turn;
+    request.swing = choice.swing;
     request.frames = m_frames->value();
     request.delay = m_delay->value();
 }

@@ -3,6 +3,7 @@
 #include "export/animation.h"
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QRadioButton;
@@ -22,15 +23,11 @@ public:
     void apply(AnimationRequest &request) const;
 
 private:
-    // The frames follow the movement until the user sets them: 120, or one per step of the
-    // swing when it is the only movement.
-    int defaultFrames() const;
+    AnimationRequest chosen() const;
+    // The frames follow the movement (DefaultAnimationFrames) until the user sets them.
     void movementChanged();
 
-    QRadioButton *m_vertical;
-    QRadioButton *m_horizontal;
-    QRadioButton *m_plane;
-    QRadioButton *m_none;
+    QList<QRadioButton *> m_turns; // in the order of Turns
     QCheckBox *m_swing;
     QSpinBox *m_frames;
     QSpinBox *m_delay;

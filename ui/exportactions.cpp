@@ -1,11 +1,16 @@
 #include "ui/exportactions.h"
 
 #include "catalogue/offeredsolids.h"
+#include "export/animation.h"
+#include "export/formats.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
+#include "model/pyramids.h"
 #include "model/state.h"
 #include "ui/animationdialog.h"
 #include "ui/animationsaver.h"
+#include "ui/propertieswindow.h"
+#include "viewer/viewer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,13 +32,6 @@ struct ExportActions::Snapshot
 
 namespace {
 
-const QString PngFilter = QStringLiteral("PNG-Bild (*.png)");
-const QString SvgFilter = QStringLiteral("SVG-Grafik (*.svg)");
-const QString OffFilter = QStringLiteral("OFF-Datei (*.off)");
-const QString ObjFilter = QStringLiteral("Wavefront OBJ (*.obj)");
-const QString StlFilter = QStringLiteral("STL-Datei (*.stl)");
-const QString GifFilter = QStringLiteral("GIF-Animation (*.gif)");
-
 // The suffix a filter such as "PNG-Bild (*.png)" stands for.
 QString suffixOf(const QString &filter)
 {
@@ -54,19 +52,21 @@ QString fileBaseName(const QString &solidName)
 
 } // namespace
 
-ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
-    : QObject(window), m_window(window), m_shown(std::move(shown)),
+ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::function<Shown()> shown)
+    : QObject(window), m_window(window), m_viewer(viewer), m_shown(std::move(shown)),
       m_save(new QAction(QStringLiteral("Bild speichern …"), this)),
       m_copy(new QAction(QStringLiteral("Bild kopieren"), this)),
       m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
+      m_properties(new QAction(QStringLiteral("Eigenschaften …"), this)),
       m_animate(new QAction(QStringLiteral("Animation speichern …"), this)),
       m_menu(new QMenu(window)), m_folder(QDir::homePath())
 {
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_animate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction *action : {m_save, m_copy, m_export, m_animate}) {
+    for (QAction *action : {m_save, m_copy, m_export, m_properties, m_animate}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         window->addAction(action);
@@ -75,6 +75,7 @@ ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
     connect(m_save, &QAction::triggered, this, &ExportActions::savePicture);
     connect(m_copy, &QAction::triggered, this, &ExportActions::copyPicture);
     connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
+    connect(m_properties, &QAction::triggered, this, &ExportActions::showProperties);
     connect(m_animate, &QAction::triggered, this, &ExportActions::saveAnimation);
 }
 
@@ -115,19 +116,18 @@ void ExportActions::savePicture()
 {
     const Snapshot shot = snapshot();
     const QString path =
-        askPath(QStringLiteral("Bild speichern"), shot.state->SelectedId, {PngFilter, SvgFilter});
+        askPath(QStringLiteral("Bild speichern"), shot.state->SelectedId, PictureFilters());
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png")) {
-        report(SavePng(path, FramePicture(shot.frame)));
-    } else if (suffix == QLatin1String("svg")) {
-        report(SaveFile(path, RenderSvg(*shot.state, shot.request)));
-    } else {
-        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als .png "
-                              "oder .svg gespeichert.")
-                   .arg(QDir::toNativeSeparators(path)));
+    const PictureFormatRow *format = PictureFormatFromSuffix(path);
+    if (!format) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als %2 "
+                              "gespeichert.")
+                   .arg(QDir::toNativeSeparators(path),
+                        GermanList(PictureSuffixes(), QStringLiteral("oder"))));
+        return;
     }
+    report(format->write(path, {shot.state.get(), shot.request, shot.frame}));
 }
 
 void ExportActions::copyPicture()
@@ -138,18 +138,48 @@ void ExportActions::copyPicture()
 void ExportActions::exportModel()
 {
     const Snapshot shot = snapshot();
-    const QString path = askPath(QStringLiteral("Modell exportieren"), shot.state->SelectedId,
-                                 {OffFilter, ObjFilter, StlFilter});
+    const QString path =
+        askPath(QStringLiteral("Modell exportieren"), shot.state->SelectedId, ModelFilters());
     if (path.isEmpty())
         return;
     const std::optional<ModelFormat> format = ModelFormatFromSuffix(path);
     if (!format) {
-        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als .off, "
-                              ".obj oder .stl exportiert.")
-                   .arg(QDir::toNativeSeparators(path)));
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als %2 "
+                              "exportiert.")
+                   .arg(QDir::toNativeSeparators(path),
+                        GermanList(ModelSuffixes(), QStringLiteral("oder"))));
         return;
     }
     report(ExportModel(*shot.state, path, *format, 1.0));
+}
+
+namespace {
+
+// The height the model's pyramids stand at, as the field gave it.
+int percentOf(const PolyState &state)
+{
+    return int(std::lround(state.BuildFactor * 100.0));
+}
+
+} // namespace
+
+void ExportActions::modelShown(const PolyState &state)
+{
+    if (m_propertiesWindow && m_propertiesWindow->isVisible())
+        m_propertiesWindow->follow(state.SelectedId, percentOf(state));
+}
+
+void ExportActions::showProperties()
+{
+    const PolyState &state = m_viewer.state();
+    if (!m_propertiesWindow) {
+        m_propertiesWindow =
+            new PropertiesWindow(m_viewer.vertexLines(), m_viewer.faceLines(), m_window);
+        m_propertiesWindow->placeBeside(m_window);
+    }
+    m_propertiesWindow->follow(state.SelectedId, percentOf(state));
+    m_propertiesWindow->show();
+    m_propertiesWindow->raise();
 }
 
 void ExportActions::saveAnimation()
@@ -157,21 +187,21 @@ void ExportActions::saveAnimation()
     Snapshot shot = snapshot();
     AnimationRequest request;
     request.picture = shot.request;
-    // The height the model stands at now, swinging on in the direction it is going.
-    request.pyramidPercent = int(std::lround(shot.state->BuildFactor * 100.0));
+    // Swinging on from the height and in the direction the model has now.
+    request.pyramidPercent = percentOf(*shot.state);
     request.shrinking = shot.state->Shrinking;
     AnimationDialog dialog(m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.apply(request);
-    const QString path =
-        askPath(QStringLiteral("Animation speichern"), shot.state->SelectedId, {GifFilter});
+    const QString path = askPath(QStringLiteral("Animation speichern"), shot.state->SelectedId,
+                                 {QString::fromUtf8(AnimationFilter)});
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().toLower() != QLatin1String("gif")) {
+    if (QFileInfo(path).suffix().toLower() != QLatin1String(AnimationSuffix)) {
         report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Animationen werden als "
-                              ".gif gespeichert.")
-                   .arg(QDir::toNativeSeparators(path)));
+                              ".%2 gespeichert.")
+                   .arg(QDir::toNativeSeparators(path), QLatin1String(AnimationSuffix)));
         return;
     }
     const QString refusal = AnimationRefusal(request);

@@ -7,16 +7,18 @@
 #include <functional>
 #include <memory>
 
+class PropertiesWindow;
 class QAction;
 class QMenu;
 class QWidget;
+class Viewer;
 struct PolyState;
 
 // What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
-// exportieren …" (OFF, OBJ, STL) and "Animation speichern …" (GIF), as a context menu and as
-// window shortcuts. Each takes the
-// picture and the solid as they are when it is chosen; the model, the animations and the
-// frames go on untouched while a dialog is open.
+// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers) and "Animation
+// speichern …" (GIF), as a context menu and as window shortcuts. Each takes the picture and the
+// solid as they are when it is chosen; the model, the animations and the frames go on untouched
+// while a dialog is open.
 class ExportActions : public QObject
 {
     Q_OBJECT
@@ -30,10 +32,12 @@ public:
         PictureRequest request;
     };
 
-    ExportActions(QWidget *window, std::function<Shown()> shown);
+    ExportActions(QWidget *window, const Viewer &viewer, std::function<Shown()> shown);
     ~ExportActions() override;
 
     void popup(const QPoint &globalPosition);
+    // The window shows a frame of this model: the properties window, if open, follows it.
+    void modelShown(const PolyState &state);
 
 private:
     struct Snapshot;
@@ -44,15 +48,19 @@ private:
     void savePicture();
     void copyPicture();
     void exportModel();
+    void showProperties();
     void saveAnimation();
     void report(const QString &failure);
 
     QWidget *m_window;
+    const Viewer &m_viewer;
     std::function<Shown()> m_shown;
     QAction *m_save;
     QAction *m_copy;
     QAction *m_export;
+    QAction *m_properties;
     QAction *m_animate;
     QMenu *m_menu;
+    PropertiesWindow *m_propertiesWindow = nullptr;
     QString m_folder;
 };

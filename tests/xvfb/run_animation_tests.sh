@@ -64,8 +64,8 @@ moving running 0.3 "rotation and deformation did not start"
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
 sleep 0.5
-# The fourth entry.
-xdotool key --clearmodifiers --delay 100 Down Down Down Down Return
+# The fifth entry, after „Eigenschaften …“.
+xdotool key --clearmodifiers --delay 100 Down Down Down Down Down Return
 id="$(dialog "Animation speichern")"
 animation_dialog 10000
 id="$(dialog "Animation speichern")"

@@ -1,0 +1,264 @@
+#include "render/canvaslines.h"
+
+#include <cstdlib>
+
+namespace CanvasPrivate {
+namespace {
+
+// Pixels x1 <= x <= x2, y1 <= y <= y2.
+struct Box
+{
+    Int x1, y1, x2, y2;
+    bool contains(Int x, Int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// The steps first <= i <= last of a line that fall into a box. Step i lies at major0 + i along the
+// major axis (in its direction) and at minor0 + floor((2 i d + n) / 2n) along the minor one.
+struct LineSteps
+{
+    bool xMajor;
+    Int major0, minor0, first, last;
+    Int twoN, twoD;
+    Int majorDirection, minorDirection; // +1 or -1; minorDirection is +1 for a level line
+
+    // Step i: its coordinates and the rounding remainder (2 i d + n) mod 2n.
+    struct At
+    {
+        Int major, minor, remainder;
+    };
+    At at(Int i) const
+    {
+        const Int numerator = twoD * i + twoN / 2;
+        const Int minorOffset = i == 0 ? 0 : floorDiv(numerator, twoN);
+        return {major0 + majorDirection * i, minor0 + minorOffset, numerator - minorOffset * twoN};
+    }
+    Int count() const { return last - first + 1; }
+};
+
+// The line from (x0, y0) towards (x1, y1), start pixel included, end pixel excluded. Along the
+// major axis step i the minor coordinate is the exact one rounded half up, which makes a line and
+// its reverse cover the same pixels. Only the steps inside the box are walked; they are found by
+// solving the rounding inequalities, so clipping never moves a pixel. False when none is inside.
+bool lineSteps(Int x0, Int y0, Int x1, Int y1, const Box &box, LineSteps &steps)
+{
+    const Int dx = x1 - x0;
+    const Int dy = y1 - y0;
+    if (dx == 0 && dy == 0)
+        return false;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const Int major0 = xMajor ? x0 : y0;
+    const Int minor0 = xMajor ? y0 : x0;
+    const Int majorDelta = xMajor ? dx : dy;
+    const Int minorDelta = xMajor ? dy : dx;
+    const Int majorLow = xMajor ? box.x1 : box.y1, majorHigh = xMajor ? box.x2 : box.y2;
+    const Int minorLow = xMajor ? box.y1 : box.x1, minorHigh = xMajor ? box.y2 : box.x2;
+    const Int n = std::abs(majorDelta);
+    const Int twoN = 2 * n;
+    const Int twoD = 2 * minorDelta;
+
+    // Steps 0 <= i < n; minor(i) = minor0 + floor((2 i d + n) / 2n).
+    Int first = 0;
+    Int last = n - 1;
+    if (!box.contains(x0, y0) || !box.contains(x1, y1)) {
+        if (majorDelta > 0) {
+            first = std::max(first, majorLow - major0);
+            last = std::min(last, majorHigh - major0);
+        } else {
+            first = std::max(first, major0 - majorHigh);
+            last = std::min(last, major0 - majorLow);
+        }
+        // minor(i) >= minor0 + lo  <=>  2 i d >= n (2 lo - 1)
+        // minor(i) <= minor0 + hi  <=>  2 i d <= n (2 hi + 1) - 1
+        const Int lo = minorLow - minor0;
+        const Int hi = minorHigh - minor0;
+        if (minorDelta > 0) {
+            first = std::max(first, ceilDiv(n * (2 * lo - 1), twoD));
+            last = std::min(last, floorDiv(n * (2 * hi + 1) - 1, twoD));
+        } else if (minorDelta < 0) {
+            last = std::min(last, floorDiv(-n * (2 * lo - 1), -twoD));
+            first = std::max(first, ceilDiv(1 - n * (2 * hi + 1), -twoD));
+        } else if (lo > 0 || hi < 0) {
+            return false;
+        }
+        if (first > last)
+            return false;
+    }
+    steps.xMajor = xMajor;
+    steps.major0 = major0;
+    steps.minor0 = minor0;
+    steps.first = first;
+    steps.last = last;
+    steps.twoN = twoN;
+    steps.twoD = twoD;
+    steps.majorDirection = majorDelta > 0 ? 1 : -1;
+    steps.minorDirection = minorDelta < 0 ? -1 : 1;
+    return true;
+}
+
+// The steps by their remainders, for lines too long for the fixed-point walk below (far ones,
+// after very many enlargements).
+void walkLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
+{
+    const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
+    const Int minorStep = steps.minorDirection * (steps.xMajor ? stride : 1);
+    const Int twoN = steps.twoN, twoD = steps.twoD;
+    const LineSteps::At start = steps.at(steps.first);
+    Int offset =
+        steps.xMajor ? start.minor * stride + start.major : start.major * stride + start.minor;
+    Int remainder = start.remainder;
+    for (Int i = steps.count(); i > 0; --i) {
+        bits[offset] = pixel;
+        offset += majorStep;
+        remainder += twoD;
+        if (remainder >= twoN) {
+            remainder -= twoN;
+            offset += minorStep;
+        } else if (remainder < 0) {
+            remainder += twoN;
+            offset += minorStep;
+        }
+    }
+}
+
+// Lines whose count times 2n stays within this are walked in 32.32 fixed point.
+constexpr Int FixedLineLimit = Int(1) << 32;
+constexpr Int FixedOne = Int(1) << 32;
+
+// The minor offset of step j from the first, floor((r + 2 j d) / 2n), as the integer part of a
+// fixed-point walk whose start r / 2n and slope 2d / 2n are rounded up: after j steps it exceeds
+// the exact value by less than j + 1 units, and with (j + 1) 2n <= 2^32 that is less than the
+// 2^32 / 2n units by which the exact value stays below the next integer, so the integer part is
+// exact, below zero too (an arithmetic shift rounds down). Each step is then two adds and a
+// shift, none waiting on a comparison.
+void walkFixedLine(std::uint32_t *bits, const LineSteps &steps, Int stride, std::uint32_t pixel)
+{
+    const LineSteps::At start = steps.at(steps.first);
+    const Int twoN = steps.twoN, twoD = steps.twoD;
+    Int position =
+        2 * start.remainder == twoN ? FixedOne / 2 : ceilDiv(start.remainder * FixedOne, twoN);
+    const Int slope = twoD == twoN ? FixedOne : ceilDiv(twoD * FixedOne, twoN);
+    const Int majorStep = steps.majorDirection * (steps.xMajor ? 1 : stride);
+    std::uint32_t *at = bits + (steps.xMajor ? start.minor * stride + start.major
+                                             : start.major * stride + start.minor);
+    // Counting down on a pointer, and a column step without a multiply, keep the loop short.
+    if (steps.xMajor) {
+        for (Int j = steps.count(); j > 0; --j) {
+            at[(position >> 32) * stride] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+    } else {
+        for (Int j = steps.count(); j > 0; --j) {
+            at[position >> 32] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+    }
+}
+
+// The 1-pixel line of lineSteps, clipped to the surface.
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel);
+
+void drawLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+{
+    if (surface.contains(x0, y0) && surface.contains(x1, y1)) {
+        // Whole inside, as nearly every line of a frame: the walk of walkFixedLine from step 0,
+        // whose remainder is n, so that it starts exactly half-way.
+        const Int dx = x1 - x0, dy = y1 - y0;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const Int n = std::abs(xMajor ? dx : dy), d = xMajor ? dy : dx;
+        if (n == 0)
+            return;
+        if (2 * n * n > FixedLineLimit)
+            return drawClippedLine(surface, x0, y0, x1, y1, pixel);
+        const Int stride = surface.stride();
+        std::uint32_t *at = surface.bits() + y0 * stride + x0;
+        const Int majorStep = (xMajor ? 1 : stride) * ((xMajor ? dx : dy) > 0 ? 1 : -1);
+        const Int minorStep = xMajor ? stride : 1;
+        const Int slope = d == n ? FixedOne : ceilDiv(d * FixedOne, n);
+        Int position = FixedOne / 2;
+        for (Int j = n; j > 0; --j) {
+            at[(position >> 32) * minorStep] = pixel;
+            position += slope;
+            at += majorStep;
+        }
+        return;
+    }
+    drawClippedLine(surface, x0, y0, x1, y1, pixel);
+}
+
+void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std::uint32_t pixel)
+{
+    LineSteps steps;
+    if (!lineSteps(x0, y0, x1, y1, Box{0, 0, surface.width() - 1, surface.height() - 1}, steps))
+        return;
+    if (steps.twoD == 0 && steps.xMajor) {
+        const Int count = steps.count();
+        const Int x = steps.major0 +
+                      steps.majorDirection * (steps.majorDirection > 0 ? steps.first : steps.last);
+        fillPixels(surface.bits() + steps.minor0 * surface.stride() + x, count, pixel);
+        return;
+    }
+    if (steps.count() * steps.twoN <= FixedLineLimit) {
+        walkFixedLine(surface.bits(), steps, surface.stride(), pixel);
+        return;
+    }
+    walkLine(surface.bits(), steps, surface.stride(), pixel);
+}
+
+// The line of drawLine drawn with a square pen of the given width: the union of the pen's
+// squares over the pixels of the 1-pixel line. The pixels of one row (or column) of that line
+// form a run, whose squares make one rectangle.
+void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
+                  std::uint32_t pixel)
+{
+    const Int before = penBefore(width), after = penAfter(width);
+    // The pixels whose squares reach the surface.
+    const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
+    LineSteps steps;
+    if (!lineSteps(x0, y0, x1, y1, reach, steps))
+        return;
+    const auto square = [&](Int majorFrom, Int majorTo, Int minor) {
+        const Int low = std::min(majorFrom, majorTo) - before;
+        const Int high = std::max(majorFrom, majorTo) + after + 1;
+        if (steps.xMajor)
+            surface.fill(low, minor - before, high, minor + after + 1, pixel);
+        else
+            surface.fill(minor - before, low, minor + after + 1, high, pixel);
+    };
+    const LineSteps::At start = steps.at(steps.first);
+    Int major = start.major, minor = start.minor, remainder = start.remainder;
+    Int runStart = major;
+    const Int count = steps.count();
+    for (Int i = 0; i < count; ++i) {
+        const Int here = major;
+        major += steps.majorDirection;
+        remainder += steps.twoD;
+        bool carry = false;
+        if (remainder >= steps.twoN) {
+            remainder -= steps.twoN;
+            carry = true;
+        } else if (remainder < 0) {
+            remainder += steps.twoN;
+            carry = true;
+        }
+        if (carry || i + 1 == count) {
+            square(runStart, here, minor);
+            runStart = major;
+            if (carry)
+                minor += steps.minorDirection;
+        }
+    }
+}
+
+} // namespace
+
+void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
+{
+    if (width == 1)
+        drawLine(surface, x0, y0, x1, y1, PenPixel);
+    else
+        drawWideLine(surface, x0, y0, x1, y1, width, PenPixel);
+}
+
+} // namespace CanvasPrivate
