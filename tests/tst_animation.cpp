@@ -131,6 +131,7 @@ private slots:
     void refusedLeavesNoFile_data();
     void refusedLeavesNoFile();
     void cancelledLeavesFileUntouched();
+    void unwritableFolder();
 
 private:
     QTemporaryDir m_dir;
@@ -452,6 +453,21 @@ void TestAnimation::cancelledLeavesFileUntouched()
     }
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("kept*")}, QDir::Files),
              QStringList{QStringLiteral("kept.gif")});
+}
+
+// A folder that is not there: the frames are drawn, the file is not, and the message says why.
+void TestAnimation::unwritableFolder()
+{
+    SceneSettings settings;
+    settings.area = QSize(120, 100);
+    AnimationRequest request;
+    request.frames = 5;
+    const auto viewer = setUp(settings, request);
+    const QString gif = m_dir.filePath(QStringLiteral("no/such/folder/a.gif"));
+    const QString failure = SaveAnimation(gif, viewer->state(), request);
+    QVERIFY2(failure.contains(QStringLiteral("der Ordner existiert nicht")), qPrintable(failure));
+    QVERIFY(failure.contains(QStringLiteral("a.gif")));
+    QVERIFY(!QFile::exists(gif));
 }
 
 QTEST_GUILESS_MAIN(TestAnimation)
