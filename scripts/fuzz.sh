@@ -16,7 +16,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(vertexline count lines inflate catalogue)
+  targets=(vertexline count lines inflate catalogue gifwriter)
 fi
 
 # Longest input per target: a line, a count, a text, a compressed resource (small enough that
