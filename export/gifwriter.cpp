@@ -80,7 +80,9 @@ struct GifWriter::Private
 bool GifWriter::Private::toIndices(const QImage &frame, Indices &out, bool *holes)
 {
     const QList<QRgb> &colours = settings.colours;
-    *holes = false;
+    // Pixels that match the colour last looked up are not looked up again, so a frame that
+    // starts with the previous frame's last colour, transparent, has a hole found only here.
+    *holes = lastIndex == transparent;
     for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
         GifByteType *target = out.data() + qsizetype(y) * width;

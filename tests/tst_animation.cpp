@@ -125,6 +125,7 @@ private slots:
     void framesAreThePictures();
     void encoderKeepsEveryPixel_data();
     void encoderKeepsEveryPixel();
+    void encoderClearsForAllTransparentFrames();
     void swingFollowsTheDeformation_data();
     void swingFollowsTheDeformation();
     void swingFramesAreRebuiltPictures();
@@ -312,6 +313,42 @@ void TestAnimation::encoderKeepsEveryPixel()
         QVERIFY2(shown[k] == expected, qPrintable(QStringLiteral("frame %1: ").arg(k) +
                                                   firstDifference(shown[k], expected)));
     }
+}
+
+// Frames that let the background through where the one before drew, one of them wholly
+// transparent after a frame that ended transparent (found by fuzzing: the encoder missed that
+// such a frame has holes and left the last colour standing).
+void TestAnimation::encoderClearsForAllTransparentFrames()
+{
+    GifWriter::Settings settings;
+    settings.size = QSize(2, 1);
+    settings.colours = {qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    const QRgb a = settings.colours[0], b = settings.colours[1], none = 0;
+    const QList<QList<QRgb>> pixels = {{a, none}, {b, none}, {none, none}, {none, none},
+                                       {none, b}, {a, b},    {none, none}};
+    QList<QImage> drawn;
+    for (const QList<QRgb> &row : pixels) {
+        QImage frame(2, 1, QImage::Format_ARGB32);
+        frame.setPixel(0, 0, row[0]);
+        frame.setPixel(1, 0, row[1]);
+        drawn.append(frame);
+    }
+    const QString gif = m_dir.filePath(QStringLiteral("holes.gif"));
+    {
+        QFile file(gif);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        GifWriter writer(file, settings);
+        QVERIFY(writer.begin());
+        for (const QImage &f : drawn)
+            QVERIFY(writer.addFrame(f));
+        QVERIFY(writer.finish());
+    }
+    const QList<QImage> shown = coalesced(gif, m_dir.filePath(QStringLiteral("holes")));
+    QCOMPARE(shown.size(), drawn.size());
+    for (qsizetype k = 0; k < drawn.size(); ++k)
+        QVERIFY2(shown[k] == visible(drawn[k]),
+                 qPrintable(QStringLiteral("frame %1: ").arg(k) +
+                            firstDifference(shown[k], visible(drawn[k]))));
 }
 
 void TestAnimation::swingFollowsTheDeformation_data()
