@@ -70,10 +70,14 @@ QList<KindName> kindNames(const SolidProperties &p)
     return numbered;
 }
 
-QLocale german()
+// Made once: a table of a deforming solid formats some hundred numbers each frame.
+const QLocale &german()
 {
-    QLocale locale(QLocale::German, QLocale::Germany);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    static const QLocale locale = [] {
+        QLocale l(QLocale::German, QLocale::Germany);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     return locale;
 }
 

@@ -32,6 +32,9 @@ test_packages=(
   xvfb xauth xdotool x11-utils xclip
   # The catalogue parser is also tested under a German locale.
   locales
+  # The accessibility test: a private D-Bus session, the AT-SPI bus and registry, and pyatspi
+  # for the system Python.
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   # Export tests: mesh checks and an independent SVG renderer.
   admesh librsvg2-bin
   # Animation tests: two independent GIF readers.

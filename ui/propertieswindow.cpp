@@ -10,10 +10,40 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Cells as plain text in one line: the style's item painting lays out and elides every cell
+// again, which the table, changing with each frame of a deformation, cannot afford.
+class PlainCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        const int flags =
+            alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+        const int margin = option.widget
+                               ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                     nullptr, option.widget) +
+                                     1
+                               : 4;
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(margin, 0, -margin, 0), flags,
+                          index.data(Qt::DisplayRole).toString());
+    }
+};
+
+} // namespace
 
 PropertiesWindow::PropertiesWindow(const LineList &vertexLines, const LineList &faceLines,
                                    QWidget *mainWindow)
@@ -31,6 +61,7 @@ PropertiesWindow::PropertiesWindow(const LineList &vertexLines, const LineList &
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setWordWrap(false);
+    m_table->setItemDelegate(new PlainCellDelegate(m_table));
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
 
@@ -81,7 +112,9 @@ void PropertiesWindow::fill()
                          .arg(m_id)
                          .arg(german.toString(m_percent)));
     const QList<PropertyRow> rows = PropertyRows(m_properties);
-    const bool grown = m_table->rowCount() != int(rows.size());
+    // Widths follow the texts when the rows change, not with every height.
+    const bool resize = m_table->rowCount() != int(rows.size()) || m_shownId != m_id;
+    m_shownId = m_id;
     m_table->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const QStringList cells = PropertyCells(m_properties, rows[r]);
@@ -99,7 +132,7 @@ void PropertiesWindow::fill()
                 item->setText(cells[c]);
         }
     }
-    if (grown)
+    if (resize)
         m_table->resizeColumnsToContents();
 }
 

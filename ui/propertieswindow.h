@@ -41,6 +41,7 @@ private:
     QString m_failure;
     int m_id = 0;
     int m_percent = INT_MIN;
+    int m_shownId = 0; // the solid the column widths were fitted to
     QLabel *m_title;
     QTableWidget *m_table;
     QPushButton *m_copy;
