@@ -18,6 +18,7 @@ struct Run
     int status = -1;
     QString out;
     QString err;
+    QByteArray bytes; // standard output as written
 };
 
 Run runProgram(const QString &program, const QStringList &arguments)
@@ -37,7 +38,8 @@ Run runProgram(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(600000))
         return run;
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.bytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.bytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -110,6 +112,10 @@ private slots:
     void framesTurnAndSwing();
     void badValues_data();
     void badValues();
+    void optionsWithoutEffect_data();
+    void optionsWithoutEffect();
+    void rangesInHelpManualAndMessages();
+    void standardOutput();
     void memoryStaysBounded();
     void memoryRunsOut();
 
@@ -298,8 +304,11 @@ void TestAnimate::badValues_data()
     row("loop negative", {"--animate", "OUT.gif", "--loop", "-1"}, "--loop");
     row("loop too high", {"--animate", "OUT.gif", "--loop", "65536"}, "--loop");
     row("both files", {"--animate", "OUT.gif", "--export", "OUT.png"}, "--export");
-    row("animation option on export", {"--export", "OUT.png", "--frames", "3"}, "--animate");
-    row("swing on export", {"--export", "OUT.png", "--swing"}, "--swing");
+    row("animate and list", {"--animate", "OUT.gif", "--list"}, "--list");
+    row("repeated frames", {"--animate", "OUT.gif", "--frames", "3", "--frames", "4"}, "--frames");
+    row("format of a picture", {"--animate", "OUT.gif", "--format", "png"}, "--format");
+    row("format against the suffix", {"--animate", "OUT.png", "--format", "gif"}, ".png");
+    row("no suffix", {"--animate", "OUT"}, ".gif");
     row("huge", {"--animate", "OUT.gif", "--size", "16384x16384"}, "zu groß");
     row("ratio 8 of a large area", {"--animate", "OUT.gif", "--size", "1000x800", "--ratio", "8"},
         "zu groß");
@@ -321,8 +330,136 @@ void TestAnimate::badValues()
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("bad-*")}, QDir::Files), QStringList());
 }
 
+// An option that changes nothing for the output is warned about in one line and passed over:
+// the file is byte for byte the one written without it. The animation's options do nothing for
+// pictures, models and the solid's numbers, the model's scale nothing for an animation.
+void TestAnimate::optionsWithoutEffect_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QString>("output");
+    const auto row = [](const char *name, const char *mode, const char *file,
+                        std::initializer_list<const char *> ignored, const char *output) {
+        QStringList list;
+        for (const char *a : ignored)
+            list << QString::fromUtf8(a);
+        QTest::newRow(name) << QString::fromLatin1(mode) << QString::fromLatin1(file) << list
+                            << QString::fromUtf8(output);
+    };
+    row("frames on export", "--export", "bild.png", {"--frames", "3"}, "Bilder");
+    row("swing on export", "--export", "bild.png", {"--swing"}, "Bilder");
+    row("a bad turn on export", "--export", "bild.svg", {"--turn", "zx"}, "Bilder");
+    row("delay and loop on a model", "--export", "modell.off", {"--delay", "50", "--loop", "2"},
+        "Modelle");
+    row("scale on an animation", "--animate", "film.gif", {"--scale", "10"}, "--animate");
+}
+
+void TestAnimate::optionsWithoutEffect()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, file);
+    QFETCH(QStringList, ignored);
+    QFETCH(QString, output);
+    QTemporaryDir plainDir, ignoringDir;
+    // Each output with only options of its own, small and quick.
+    QStringList base{QStringLiteral("--solid"), QStringLiteral("4008")};
+    if (!file.endsWith(QLatin1String(".off")))
+        base << QStringLiteral("--size") << QStringLiteral("80x60");
+    if (mode == QLatin1String("--animate"))
+        base << QStringLiteral("--frames") << QStringLiteral("4");
+    const QString plain = plainDir.filePath(file);
+    const QString ignoring = ignoringDir.filePath(file);
+    const Run before = runKantora(QStringList{mode, plain} + base);
+    QVERIFY2(before.status == 0 && before.err.isEmpty(), qPrintable(before.err));
+    const Run run = runKantora(QStringList{mode, ignoring} + base + ignored);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QStringList expected;
+    for (const QString &argument : ignored) {
+        if (argument.startsWith(QLatin1String("--")))
+            expected << QStringLiteral("kantora: Warnung: %1 hat für %2 keine Wirkung und wird "
+                                       "übergangen.")
+                            .arg(argument, output);
+    }
+    QCOMPARE(run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    const QStringList files = QDir(plainDir.path()).entryList(QDir::Files);
+    QCOMPARE(QDir(ignoringDir.path()).entryList(QDir::Files), files);
+    for (const QString &name : files) {
+        QFile a(plainDir.filePath(name)), b(ignoringDir.filePath(name));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == b.readAll(), qPrintable(name));
+    }
+}
+
+// The help, the manual page and the messages give the same range for each number of an
+// animation, and the program keeps to it: the bounds pass, one step beyond is refused.
+void TestAnimate::rangesInHelpManualAndMessages()
+{
+    const Run help = runKantora({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
+    QFile manualFile(QStringLiteral(KANTORA_MANUAL));
+    QVERIFY(manualFile.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(manualFile.readAll()).remove(QLatin1Char('\\'));
+    const QRegularExpression rangePattern(QStringLiteral("(-?[0-9]+) bis (-?[0-9]+)"));
+    for (const char *name : {"frames", "delay", "loop"}) {
+        const QString option = QStringLiteral("--%1").arg(QLatin1String(name));
+        const qsizetype start = help.out.indexOf(QStringLiteral("  %1 ").arg(option));
+        QVERIFY2(start >= 0, name);
+        const qsizetype end = help.out.indexOf(QStringLiteral("\n  -"), start + 1);
+        const QString text = help.out.mid(start, end - start).simplified();
+        const QRegularExpressionMatch range = rangePattern.match(text);
+        QVERIFY2(range.hasMatch(), qPrintable(text));
+        const QString both = range.captured(0);
+        const qsizetype entry = manual.indexOf(QStringLiteral(".BI %1 ").arg(option));
+        QVERIFY2(entry >= 0, name);
+        const qsizetype next = manual.indexOf(QStringLiteral("\n.TP"), entry);
+        QVERIFY2(manual.mid(entry, next - entry).simplified().contains(both),
+                 qPrintable(option + QStringLiteral(": manual lacks ") + both));
+        const int low = range.captured(1).toInt(), high = range.captured(2).toInt();
+        // A tiny picture: the highest frame count is drawn in full.
+        const QStringList small{QStringLiteral("--size"), QStringLiteral("3x2")};
+        const QString gif = path(QStringLiteral("range.gif"));
+        for (int value : {low, high}) {
+            const Run run = runKantora(
+                QStringList{QStringLiteral("--animate"), gif, option, QString::number(value)} +
+                small);
+            QVERIFY2(run.status == 0, qPrintable(option + QLatin1Char(' ') + run.err));
+        }
+        for (int value : {low - 1, high + 1}) {
+            const Run run = runKantora(
+                QStringList{QStringLiteral("--animate"), gif, option, QString::number(value)} +
+                small);
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.err.contains(both), qPrintable(run.err));
+        }
+    }
+}
+
+// "-" sends the animation to standard output: the same bytes as the file, and nothing else.
+void TestAnimate::standardOutput()
+{
+    const QStringList options{QStringLiteral("--solid"),  QStringLiteral("Tetraeder"),
+                              QStringLiteral("--size"),   QStringLiteral("120x100"),
+                              QStringLiteral("--frames"), QStringLiteral("6"),
+                              QStringLiteral("--markers")};
+    const QString gif = path(QStringLiteral("file.gif"));
+    QCOMPARE(runKantora(QStringList{QStringLiteral("--animate"), gif} + options).status, 0);
+    QFile file(gif);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = file.readAll();
+    QVERIFY(expected.startsWith("GIF89a"));
+    for (const QStringList &extra :
+         {QStringList(), QStringList{QStringLiteral("--format"), QStringLiteral("gif")}}) {
+        const Run run = runKantora(QStringList{QStringLiteral("--animate"), QStringLiteral("-")} +
+                                   options + extra);
+        QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY(run.bytes == expected);
+    }
+}
+
 // Frames are encoded as they are drawn: ten times the frames at a large ratio take no more
-// memory beyond the file itself, which is still collected before it is written.
+// memory beyond the size of the file (which now streams into its temporary file; the allowance
+// is kept).
 void TestAnimate::memoryStaysBounded()
 {
     const QString time = QStringLiteral("/usr/bin/time");

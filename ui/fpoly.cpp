@@ -8,6 +8,7 @@
 #include "ui/handlerobserver.h"
 #include "ui/intervaltimer.h"
 #include "ui/listbox.h"
+#include "ui/ownwindows.h"
 #include "ui/paintbox.h"
 #include "ui/spinedit.h"
 #include "ui/windowkeys.h"
@@ -260,6 +261,7 @@ void TFpoly::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_exposeWatched && windowHandle()) {
         windowHandle()->installEventFilter(this);
+        m_ownWindows = new OwnWindows(windowHandle(), this);
         m_exposeWatched = true;
     }
     if (screen())
@@ -274,10 +276,13 @@ bool TFpoly::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->isExposed()) {
         // Only what the window system uncovers of the drawing area is painted again, and a
         // repaint rebuilds; uncovering the left column alone must not. The region is what the
-        // window system reported, which only the expose event carries.
+        // window system reported, which only the expose event carries. What the program's own
+        // menus, tooltips and dialogs uncover was the picture a moment ago and is shown again
+        // from the window's store.
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        const QRegion exposed = static_cast<QExposeEvent *>(event)->region();
+        const QRegion exposed =
+            m_ownWindows->uncoveredByOthers(static_cast<QExposeEvent *>(event)->region());
         QT_WARNING_POP
         const QRect area(ui.PB1->mapTo(this, QPoint(0, 0)), ui.PB1->size());
         if (exposed.intersects(area))

@@ -15,6 +15,7 @@
 #include <functional>
 
 class HandlerObserver;
+class OwnWindows;
 class QAction;
 
 // One press of Ctrl with an arrow key turns the solid as a drag of this many pixels would, one
@@ -119,4 +120,5 @@ private:
     int m_failedId = 0;
     bool m_rebuildFailed = false;
     bool m_exposeWatched = false;
+    OwnWindows *m_ownWindows = nullptr;
 };

@@ -29,8 +29,19 @@ FrameRequest frameRequest(const PictureRequest &request)
 
 QImage RenderPicture(const PolyState &state, const PictureRequest &request)
 {
-    PictureRenderer renderer;
-    return renderer.render(state, request);
+    // The frame's own memory, not a second copy: one picture may take most of the memory.
+    QImage picture = FramePicture(RenderFrame(state, frameRequest(request)));
+    if (request.transparent) {
+        const QRgb key = toRgb32(BackgroundKey);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x) {
+                if (line[x] == key)
+                    line[x] = 0;
+            }
+        }
+    }
+    return picture;
 }
 
 const QImage &PictureRenderer::render(const PolyState &state, const PictureRequest &request)
@@ -71,12 +82,19 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
     FrameRequest frame = frameRequest(request);
     frame.background = clWhite;
     frame.recorder = &svg;
+    frame.pixels = false;
     composer.compose(bitmap, state, frame);
     return svg.document(QStringLiteral("Kantora – %1").arg(OfferedSolidName(state.SelectedId)),
-                        !request.transparent);
+                        !request.transparent, request.area);
 }
 
-QImage FramePicture(const QImage &frame)
+QImage FramePicture(QImage frame)
 {
-    return frame.convertToFormat(QImage::Format_ARGB32);
+    // A frame's pixels are opaque 0xffRRGGBB, already what ARGB32 holds: the picture is the
+    // frame's own memory seen in that format, not a converted copy.
+    auto *kept = new QImage(std::move(frame));
+    uchar *bits = kept->bits(); // a copy only where the frame is still shared
+    return QImage(
+        bits, kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_ARGB32,
+        [](void *image) { delete static_cast<QImage *>(image); }, kept);
 }

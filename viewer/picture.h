@@ -8,6 +8,9 @@
 #include <QSize>
 #include <QString>
 
+// The resolution a logical pixel stands for: the window is laid out at 96 dpi.
+constexpr double LogicalDotsPerInch = 96.0;
+
 // One picture of a model for saving or copying: the drawing area, the view, the faces drawn,
 // the device pixel ratio it is drawn at, and whether the background stays out.
 struct PictureRequest
@@ -47,5 +50,6 @@ QImage RenderFrame(const PolyState &state, const FrameRequest &request);
 // The same drawing as an SVG document, titled with the solid's name.
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 
-// A frame as the window shows it, as the 32-bit picture a saved PNG holds.
-QImage FramePicture(const QImage &frame);
+// A frame as the window shows it, as the 32-bit picture a saved PNG holds. It shares the frame's
+// pixels where the frame is no longer shared otherwise.
+QImage FramePicture(QImage frame);

@@ -4,8 +4,14 @@
 
 # dialog TITLE: waits for a window of that title and prints its id
 dialog() {
-    local id
-    id="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || true
+    local id=""
+    # A search dies on BadWindow when some other window goes away while it looks, which a busy
+    # machine makes likely: search again until the deadline instead.
+    for _ in $(seq 150); do
+        id="$(timeout 10 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)" || true
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
     # To stderr, as the caller captures stdout.
     [ -n "$id" ] || fail "no window \"$1\" came up" >&2
     echo "$id"
@@ -25,8 +31,7 @@ gone() {
 }
 # press ID KEY: gives the window the keyboard and presses the key, again if it is still open
 press() {
-    local i
-    for i in 1 2 3; do
+    for _ in 1 2 3; do
         xdotool windowfocus --sync "$1" 2>/dev/null || true
         sleep 0.3
         xdotool key --clearmodifiers "$2"
@@ -45,8 +50,7 @@ save_as() {
 }
 # wait_file PATH: until the file exists (the program writes it after the dialog closes)
 wait_file() {
-    local i
-    for i in $(seq 50); do
+    for _ in $(seq 50); do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
