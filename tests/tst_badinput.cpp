@@ -113,18 +113,6 @@ SpinEdit *fieldOf(ObservedWindow &w, Field field)
     return nullptr;
 }
 
-// A window that has the keyboard focus, so that leaving a field clamps it.
-std::unique_ptr<ObservedWindow> activeWindow()
-{
-    auto w = shownWindow();
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    if (!QTest::qWaitForWindowExposed(w.get()) || !QTest::qWaitForWindowActive(w.get()))
-        return nullptr;
-    return w;
-}
-
 // The first paint of a freshly shown window, and whatever boxes it brings.
 bool showAndPaint(ObservedWindow &w)
 {

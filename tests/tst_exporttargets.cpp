@@ -2,6 +2,7 @@
 // exit status, the message on standard error, what the target is afterwards and that nothing
 // else appears beside it; and the limits of the machine (a file size limit, too little memory).
 #include "export/savefile.h"
+#include "filefixture.h"
 #include "isolation.h"
 
 #include <QDir>
@@ -41,40 +42,6 @@ struct Run
     QByteArray out;
     QString err;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString listing(const QString &folder)
-{
-    return QDir(folder)
-        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                   QDir::Name)
-        .join(QLatin1Char(','));
-}
-
-QString kindOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("fehlt");
-    const QString kind = S_ISREG(st.st_mode)    ? QStringLiteral("Datei")
-                         : S_ISLNK(st.st_mode)  ? QStringLiteral("Verweis")
-                         : S_ISFIFO(st.st_mode) ? QStringLiteral("Pipe")
-                         : S_ISCHR(st.st_mode)  ? QStringLiteral("Gerät")
-                         : S_ISDIR(st.st_mode)  ? QStringLiteral("Ordner")
-                                                : QStringLiteral("anderes");
-    return kind + QStringLiteral(" %1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-}
 
 // The program run directly (fork and exec), so that the child can be given limits, another user
 // or a small disk first. Standard output and error go to files in logs.

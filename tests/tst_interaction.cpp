@@ -93,23 +93,6 @@ int pixelsOf(const QImage &frame, TColor colour)
     return count;
 }
 
-int calls(const ObservedWindow &w, const char *handler)
-{
-    return w.handlerCalls().value(handler);
-}
-
-// Shown, painted and active, so that focus changes arrive as they do for a user.
-std::unique_ptr<ObservedWindow> activeWindow()
-{
-    auto w = shownWindow();
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        return nullptr;
-    return w;
-}
-
 void takeFocusAway(ObservedWindow &w)
 {
     w.c().Button2->setFocus();

@@ -23,22 +23,6 @@
 
 namespace {
 
-std::unique_ptr<ObservedWindow> activeWindow()
-{
-    auto w = shownWindow();
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        return nullptr;
-    return w;
-}
-
-int calls(const ObservedWindow &w, const char *handler)
-{
-    return w.handlerCalls().value(QByteArray(handler));
-}
-
 // The controls a test names, by the names the layout gives them.
 QWidget *control(const ObservedWindow &w, const QString &name)
 {

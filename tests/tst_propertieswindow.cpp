@@ -16,22 +16,6 @@
 
 namespace {
 
-std::unique_ptr<ObservedWindow> activeWindow()
-{
-    auto w = shownWindow();
-    if (!w)
-        return nullptr;
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        return nullptr;
-    return w;
-}
-
-int calls(const ObservedWindow &w, const char *name)
-{
-    return w.handlerCalls().value(QByteArray(name));
-}
-
 int percentOf(const PolyState &state)
 {
     return int(std::lround(state.BuildFactor * 100.0));

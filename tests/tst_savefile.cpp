@@ -4,6 +4,7 @@
 // the OBJ and its material file saved together or not at all.
 #include "export/modelformats.h"
 #include "export/savefile.h"
+#include "filefixture.h"
 #include "isolation.h"
 #include "modelfixture.h"
 
@@ -44,26 +45,6 @@ enum class Target {
 enum class Writer { Bytes, Png };
 
 const QByteArray OldContent = "alter Inhalt";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString listing(const QString &folder)
-{
-    return QDir(folder)
-        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                   QDir::Name)
-        .join(QLatin1Char(','));
-}
 
 QImage sampleImage()
 {
@@ -119,23 +100,6 @@ struct Drain
     QByteArray bytes;
     std::thread thread;
 };
-
-QString modeOf(const QString &path)
-{
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("fehlt");
-    QString kind = S_ISREG(st.st_mode)    ? QStringLiteral("Datei")
-                   : S_ISLNK(st.st_mode)  ? QStringLiteral("Verweis")
-                   : S_ISFIFO(st.st_mode) ? QStringLiteral("Pipe")
-                   : S_ISCHR(st.st_mode)  ? QStringLiteral("Gerät")
-                   : S_ISDIR(st.st_mode)  ? QStringLiteral("Ordner")
-                                          : QStringLiteral("anderes");
-    return kind + QStringLiteral(" %1 %2:%3")
-                      .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
-                      .arg(st.st_uid)
-                      .arg(st.st_gid);
-}
 
 } // namespace
 
@@ -303,7 +267,7 @@ void TestSaveFile::targets()
     }
     const QString reasonText = reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason;
     const QString expected = reason.isEmpty() ? QString() : CannotWriteText(path, reasonText);
-    const QString kindBefore = modeOf(path);
+    const QString kindBefore = kindOf(path, true);
 
     if (isolation != Isolation::None) {
         // In a child: the message, the target's contents and the folder afterwards.
@@ -380,7 +344,7 @@ void TestSaveFile::targets()
     if (QFileInfo(written).dir() != QDir(folder) && !written.isEmpty())
         QCOMPARE(listing(QFileInfo(written).absolutePath()), QFileInfo(written).fileName());
     if (!expected.isEmpty()) {
-        QCOMPARE(modeOf(path), kindBefore);
+        QCOMPARE(kindOf(path, true), kindBefore);
         if (QFileInfo(path).isFile())
             QCOMPARE(readAll(path), OldContent);
         return;
@@ -401,27 +365,27 @@ void TestSaveFile::targets()
         // As any program makes a file: 0666 less the umask.
         const mode_t mask = ::umask(022);
         ::umask(mask);
-        QCOMPARE(modeOf(path).section(QLatin1Char(' '), 0, 1),
+        QCOMPARE(kindOf(path, true).section(QLatin1Char(' '), 0, 1),
                  QStringLiteral("Datei %1").arg(0666 & ~mask, 4, 8, QLatin1Char('0')));
         break;
     }
     case Target::ExistingFile:
     case Target::ReadOnlyFile:
     case Target::ForeignFile:
-        QCOMPARE(modeOf(path), kindBefore);
+        QCOMPARE(kindOf(path, true), kindBefore);
         break;
     case Target::LinkToFile:
-        QCOMPARE(modeOf(path), kindBefore);
+        QCOMPARE(kindOf(path, true), kindBefore);
         QCOMPARE(QFile::symLinkTarget(path), written);
-        QCOMPARE(modeOf(written).left(11), QStringLiteral("Datei 0600 "));
+        QCOMPARE(kindOf(written, true).left(11), QStringLiteral("Datei 0600 "));
         break;
     case Target::LinkToDevice:
-        QCOMPARE(modeOf(path), kindBefore);
-        QCOMPARE(modeOf(QStringLiteral("/dev/null")).left(10), QStringLiteral("Gerät 0666"));
+        QCOMPARE(kindOf(path, true), kindBefore);
+        QCOMPARE(kindOf(QStringLiteral("/dev/null"), true).left(10), QStringLiteral("Gerät 0666"));
         break;
     case Target::FifoWithReader:
     case Target::Device:
-        QCOMPARE(modeOf(path), kindBefore);
+        QCOMPARE(kindOf(path, true), kindBefore);
         break;
     default:
         break;

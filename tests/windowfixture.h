@@ -132,6 +132,24 @@ inline std::unique_ptr<ObservedWindow> shownWindow()
     return window;
 }
 
+// Shown, painted and active, so that focus changes arrive as they do for a user.
+inline std::unique_ptr<ObservedWindow> activeWindow()
+{
+    auto w = shownWindow();
+    if (!w)
+        return nullptr;
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    return w;
+}
+
+// How often the observed window ran a handler.
+inline int calls(const ObservedWindow &w, const char *handler)
+{
+    return w.handlerCalls().value(QByteArray(handler));
+}
+
 inline int rowOf(ListBox *list, const QString &name)
 {
     for (int i = 0; i < list->count(); ++i) {

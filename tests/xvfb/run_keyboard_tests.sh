@@ -114,9 +114,24 @@ for MODE in pointer keys; do
         # The pointer is over the control column: the menu opens at the drawing area's centre.
         key Menu
         menu_open "menu-$MODE"
-        sleep 0.3
-        key Down
-        sleep 0.3
+        # The menu can show before it holds the keyboard: once it is fully drawn, Down again
+        # until its first entry is highlighted.
+        for _ in $(seq 50); do
+            sleep 0.2
+            shot "menu-still-$MODE"
+            differ "menu-$MODE" "menu-still-$MODE"
+            [ "$diff" -eq 0 ] && break
+            cp "$WORK/menu-still-$MODE.png" "$WORK/menu-$MODE.png"
+        done
+        highlighted=false
+        for _ in $(seq 20); do
+            key Down
+            sleep 0.2
+            shot "menu-down-$MODE"
+            differ "menu-$MODE" "menu-down-$MODE"
+            if [ "$diff" -gt 0 ]; then highlighted=true; break; fi
+        done
+        $highlighted || fail "the context menu took no key ($MODE)"
         key Return
     fi
     id="$(dialog "Bild speichern")"
