@@ -78,9 +78,12 @@ enum class Showing { InPlace, Copied };
 class Scene : private RebuildHost
 {
 public:
-    Scene(int id, View view, int width, int height, Showing showing = Showing::InPlace)
-        : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32),
-          m_showing(showing)
+    // The drawing area is width x height; at a ratio above 1 its frame has that many times more
+    // device pixels along each side.
+    Scene(int id, View view, int width, int height, Showing showing = Showing::InPlace,
+          int ratio = 1)
+        : m_mode(view.mode), m_size(width, height), m_frameSize(width * ratio, height * ratio),
+          m_ratio(ratio), m_screen(m_frameSize, QImage::Format_RGB32), m_showing(showing)
     {
         m_viewer.loadCatalogue();
         PolyState &state = m_viewer.state();
@@ -102,7 +105,7 @@ public:
     void pose(int k) { restore(m_poses[std::size_t(k)]); }
     void frame()
     {
-        const FrameRequest request{m_size, m_size, m_mode, m_faces};
+        const FrameRequest request{m_frameSize, m_size, m_mode, m_faces, double(m_ratio)};
         if (m_showing == Showing::InPlace) {
             // Nothing else writes there, so the screen keeps each frame for the next.
             m_viewer.composeInto(m_screen, m_screen.rect(), m_shown, request);
@@ -147,6 +150,8 @@ private:
     Viewer m_viewer;
     DrawingMode m_mode;
     QSize m_size;
+    QSize m_frameSize;
+    int m_ratio;
     int m_faces = 0;
     QImage m_screen;
     Showing m_showing;
@@ -172,10 +177,10 @@ void clearCopyFloor(benchmark::State &run)
 // rotation tick's work); the median over the poses of their mean times is reported beside the
 // mean over all frames, with the number of poses it covers.
 void frame(benchmark::State &run, int id, View view, int width, int height,
-           Showing showing = Showing::InPlace)
+           Showing showing = Showing::InPlace, int ratio = 1)
 {
     using Clock = std::chrono::steady_clock;
-    Scene scene(id, view, width, height, showing);
+    Scene scene(id, view, width, height, showing, ratio);
     std::array<double, PoseCount> total{};
     std::array<std::int64_t, PoseCount> count{};
     int k = 0;
@@ -253,6 +258,15 @@ void registerAll()
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, LargeWidth, LargeHeight);
     })->UseManualTime();
+    // The design drawing area on a high-dpi screen: ratio times finer.
+    for (const int ratio : {1, 2, 3, 4}) {
+        add("BM_FrameRatio/coloured_markers/4008/" + std::to_string(ratio),
+            [ratio](benchmark::State &run) {
+                frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::InPlace,
+                      ratio);
+            })
+            ->UseManualTime();
+    }
     // Where the frame cannot be drawn into the screen's memory.
     add("BM_FrameCopied/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::Copied);
