@@ -19,30 +19,27 @@
 
 namespace {
 
-constexpr int DesignWidth = 694;
-constexpr int DesignHeight = 690;
+constexpr int DesignWidth = DesignArea.width();
+constexpr int DesignHeight = DesignArea.height();
 constexpr int LargeWidth = 1920;
 constexpr int LargeHeight = 1080;
 constexpr int StartPercent = 50;
 
-struct View
+// A view of the program, with or without the vertex markers.
+struct FrameView
 {
-    const char *name;
     DrawingMode mode;
     bool markers;
+
+    // "coloured_markers": the view's command-line name, the markers added.
+    std::string name() const
+    {
+        return std::string(Views[std::size_t(ViewIndex(mode))].name) + (markers ? "_markers" : "");
+    }
 };
 
-constexpr View Views[] = {
-    {"edge", DrawingMode::EdgeModel, false},
-    {"edge_markers", DrawingMode::EdgeModel, true},
-    {"hidden", DrawingMode::HiddenEdges, false},
-    {"hidden_markers", DrawingMode::HiddenEdges, true},
-    {"coloured", DrawingMode::ColouredFaces, false},
-    {"coloured_markers", DrawingMode::ColouredFaces, true},
-};
-
-constexpr View ColouredView = Views[4];
-constexpr View ColouredMarkersView = Views[5];
+constexpr FrameView ColouredView{DrawingMode::ColouredFaces, false};
+constexpr FrameView ColouredMarkersView{DrawingMode::ColouredFaces, true};
 
 // Directions spread evenly over the sphere (a Fibonacci lattice), each brought onto the view axis
 // with its own roll: one pose alone can favour or punish the canvas by chance.
@@ -80,29 +77,29 @@ class Scene : private RebuildHost
 public:
     // The drawing area is width x height; at a ratio above 1 its frame has that many times more
     // device pixels along each side.
-    Scene(int id, View view, int width, int height, Showing showing = Showing::InPlace,
+    Scene(int id, FrameView view, int width, int height, Showing showing = Showing::InPlace,
           int ratio = 1)
         : m_mode(view.mode), m_size(width, height), m_frameSize(width * ratio, height * ratio),
           m_ratio(ratio), m_screen(m_frameSize, QImage::Format_RGB32), m_showing(showing)
     {
         m_viewer.loadCatalogue();
         PolyState &state = m_viewer.state();
-        state.Zoom = StartZoom;
+        m_viewer.setZoom(StartZoom);
         state.ShowPoints = view.markers;
         state.SelectedId = id;
         rebuild();
-        const Pose start = snapshot();
+        const ModelPose start = m_viewer.pose();
         for (int k = 0; k < PoseCount; ++k) {
-            restore(start);
+            m_viewer.setPose(start);
             const Turn turn = poseTurn(k);
             m_viewer.rotate(turn.a, turn.b, turn.c);
-            m_poses[std::size_t(k)] = snapshot();
+            m_poses[std::size_t(k)] = m_viewer.pose();
         }
-        restore(start);
+        m_viewer.setPose(start);
     }
 
     void rebuild() { m_viewer.rebuild(*this); }
-    void pose(int k) { restore(m_poses[std::size_t(k)]); }
+    void pose(int k) { m_viewer.setPose(m_poses[std::size_t(k)]); }
     void frame()
     {
         const FrameRequest request{m_frameSize, m_size, m_mode, m_faces, double(m_ratio)};
@@ -119,30 +116,6 @@ public:
     Viewer &viewer() { return m_viewer; }
 
 private:
-    // What a turn changes: the vertices and the face centres.
-    struct Pose
-    {
-        std::array<Vec3, VertexCapacity> vertices;
-        std::array<Vec3, FaceInfoCapacity> centres;
-    };
-    Pose snapshot() const
-    {
-        const PolyState &state = m_viewer.state();
-        Pose pose{};
-        pose.vertices = state.Vertices;
-        for (int i = 0; i < state.FaceCount; ++i)
-            pose.centres[std::size_t(i)] = state.FaceInfo[std::size_t(i)].Center;
-        return pose;
-    }
-    // Poses are put back as a whole, outside the model's own operations, only here.
-    void restore(const Pose &pose)
-    {
-        PolyState &state = m_viewer.state();
-        state.Vertices = pose.vertices;
-        for (int i = 0; i < state.FaceCount; ++i)
-            state.FaceInfo[std::size_t(i)].Center = pose.centres[std::size_t(i)];
-    }
-
     int pyramidPercent() const override { return StartPercent; }
     void publishFaceCount(int count) override { m_faces = count; }
     void drawFrame() override { frame(); }
@@ -156,7 +129,7 @@ private:
     QImage m_screen;
     Showing m_showing;
     bool m_shown = false;
-    std::vector<Pose> m_poses = std::vector<Pose>(PoseCount);
+    std::vector<ModelPose> m_poses = std::vector<ModelPose>(PoseCount);
 };
 
 // No frame can be cheaper than filling its pixels once and copying them once.
@@ -176,7 +149,7 @@ void clearCopyFloor(benchmark::State &run)
 // Each iteration draws the next pose and is timed alone, without putting the pose back (the
 // rotation tick's work); the median over the poses of their mean times is reported beside the
 // mean over all frames, with the number of poses it covers.
-void frame(benchmark::State &run, int id, View view, int width, int height,
+void frame(benchmark::State &run, int id, FrameView view, int width, int height,
            Showing showing = Showing::InPlace, int ratio = 1)
 {
     using Clock = std::chrono::steady_clock;
@@ -246,13 +219,16 @@ void registerAll()
         return benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond);
     };
     add("BM_ClearCopyFloor", clearCopyFloor);
-    for (const View &view : Views) {
-        for (const int id : {1, 4006, 4008}) {
-            add("BM_Frame/" + std::string(view.name) + "/" + std::to_string(id),
-                [id, view](benchmark::State &run) {
-                    frame(run, id, view, DesignWidth, DesignHeight);
-                })
-                ->UseManualTime();
+    for (const View &shown : Views) {
+        for (const bool markers : {false, true}) {
+            const FrameView view{shown.mode, markers};
+            for (const int id : {1, 4006, 4008}) {
+                add("BM_Frame/" + view.name() + "/" + std::to_string(id),
+                    [id, view](benchmark::State &run) {
+                        frame(run, id, view, DesignWidth, DesignHeight);
+                    })
+                    ->UseManualTime();
+            }
         }
     }
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {

@@ -4,8 +4,10 @@
 #include <QString>
 #include <stdexcept>
 
-// The one exception type of the program. Its message is what the default error handler shows;
-// it is kept as a QString so that the German texts and any byte of a quoted line survive.
+// The error every layer throws when something fails on the way (a damaged catalogue, a refused
+// solid); only the command line's usage errors, which never leave it, have a type of their own.
+// Its message is what the default error handler or the command line shows; it is kept as a
+// QString so that the German texts and any byte of a quoted line survive.
 class KantoraError : public std::runtime_error
 {
 public:

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int ColourCount = 18;
-
 // QByteArray::number ignores the locale; the shortest form reads back as the same double.
 void appendNumber(QByteArray &out, double value)
 {
@@ -33,7 +31,7 @@ void appendPoint(QByteArray &out, const Vec3 &p)
 
 int paletteIndex(int color)
 {
-    return std::clamp(color, 1, ColourCount);
+    return std::clamp(color, 1, PaletteSize);
 }
 
 QRgb rgb(int color)
@@ -75,13 +73,8 @@ double largestCoordinate(const Mesh &mesh)
 
 std::optional<ModelFormat> ModelFormatFromSuffix(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("off"))
-        return ModelFormat::Off;
-    if (suffix == QLatin1String("obj"))
-        return ModelFormat::Obj;
-    if (suffix == QLatin1String("stl"))
-        return ModelFormat::Stl;
+    if (const ModelFormatRow *row = ModelFormatRowFromSuffix(path))
+        return row->format;
     return std::nullopt;
 }
 
@@ -116,7 +109,7 @@ QByteArray ObjText(const Mesh &mesh, const QString &materialFileName, const QStr
         appendPoint(out, v);
         out += '\n';
     }
-    for (int color = 1; color <= ColourCount; ++color) {
+    for (int color = 1; color <= PaletteSize; ++color) {
         bool named = false;
         for (const MeshTriangle &t : mesh.triangles) {
             if (paletteIndex(t.color) != color)
@@ -135,8 +128,8 @@ QByteArray ObjText(const Mesh &mesh, const QString &materialFileName, const QStr
 
 QByteArray MaterialText()
 {
-    QByteArray out = "# Kantora: die 18 Flächenfarben\n";
-    for (int color = 1; color <= ColourCount; ++color) {
+    QByteArray out = "# Kantora: die " + QByteArray::number(PaletteSize) + " Flächenfarben\n";
+    for (int color = 1; color <= PaletteSize; ++color) {
         QByteArray rgb;
         appendNumber(rgb, red(color) / 255.0);
         rgb += ' ';
@@ -208,26 +201,27 @@ QString ModelTitle(const PolyState &state, double scale)
         .arg(QString::number(scale, 'g', QLocale::FloatingPointShortest));
 }
 
-QString ExportModel(const PolyState &state, const QString &path, ModelFormat format, double scale)
-{
-    if (state.FaceCount <= 0 || !(state.Zoom > 0.0))
-        return CannotWriteText(path, QStringLiteral("es ist kein Körper geladen."));
-    if (!(scale > 0.0) || !std::isfinite(scale))
-        return CannotWriteText(path, QStringLiteral("der Maßstab muss eine positive Zahl sein."));
-    const Mesh mesh = SolidMesh(state, scale);
-    const double largest = largestCoordinate(mesh);
-    if (!std::isfinite(largest) || (format == ModelFormat::Stl && largest > double(FLT_MAX)))
-        return CannotWriteText(path, QStringLiteral("der Maßstab ist zu groß."));
-    const QString title = ModelTitle(state, scale);
+namespace {
 
-    switch (format) {
-    case ModelFormat::Off:
-        return SaveFile(path, OffText(mesh));
-    case ModelFormat::Stl:
-        return SaveFile(path, StlBytes(mesh, title));
-    case ModelFormat::Obj:
-        break;
-    }
+QString tooLarge()
+{
+    return QStringLiteral("der Maßstab ist zu groß.");
+}
+
+QString writeOff(const QString &path, const Mesh &mesh, const QString &)
+{
+    return SaveFile(path, OffText(mesh));
+}
+
+QString writeStl(const QString &path, const Mesh &mesh, const QString &title)
+{
+    if (largestCoordinate(mesh) > double(FLT_MAX))
+        return CannotWriteText(path, tooLarge());
+    return SaveFile(path, StlBytes(mesh, title));
+}
+
+QString writeObj(const QString &path, const Mesh &mesh, const QString &title)
+{
     const QString materialPath = MaterialPath(path);
     if (QFileInfo(materialPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
         return CannotWriteText(
@@ -238,3 +232,23 @@ QString ExportModel(const PolyState &state, const QString &path, ModelFormat for
         return error;
     return SaveFile(path, ObjText(mesh, QFileInfo(materialPath).fileName(), title));
 }
+
+} // namespace
+
+QString ExportModel(const PolyState &state, const QString &path, ModelFormat format, double scale)
+{
+    if (state.FaceCount <= 0 || !(state.Zoom > 0.0))
+        return CannotWriteText(path, QStringLiteral("es ist kein Körper geladen."));
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return CannotWriteText(path, QStringLiteral("der Maßstab muss eine positive Zahl sein."));
+    const Mesh mesh = SolidMesh(state, scale);
+    if (!std::isfinite(largestCoordinate(mesh)))
+        return CannotWriteText(path, tooLarge());
+    return ModelFormatRowOf(format).write(path, mesh, ModelTitle(state, scale));
+}
+
+const std::array<ModelFormatRow, 3> ModelFormats = {{
+    {ModelFormat::Off, "off", "OFF-Datei (*.off)", &writeOff},
+    {ModelFormat::Obj, "obj", "Wavefront OBJ (*.obj)", &writeObj},
+    {ModelFormat::Stl, "stl", "STL-Datei (*.stl)", &writeStl},
+}};

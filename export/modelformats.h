@@ -1,13 +1,12 @@
 #pragma once
 
+#include "export/formats.h"
 #include "export/mesh.h"
 #include "model/state.h"
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
-
-enum class ModelFormat { Off, Obj, Stl };
 
 // The format a file name asks for by its suffix (.off, .obj, .stl in any case).
 std::optional<ModelFormat> ModelFormatFromSuffix(const QString &path);
@@ -20,7 +19,8 @@ QByteArray OffText(const Mesh &mesh);
 // OBJ: a comment naming the solid, "mtllib", the vertices, then the faces grouped by colour
 // under "usemtl Farbe01" .. "Farbe18", 1-based.
 QByteArray ObjText(const Mesh &mesh, const QString &materialFileName, const QString &title);
-// The 18 palette colours as OBJ materials Farbe01 .. Farbe18, lit by ambient and diffuse light.
+// The PaletteSize (18) palette colours as OBJ materials Farbe01 .. Farbe18, lit by ambient and
+// diffuse light.
 QByteArray MaterialText();
 // Binary STL, little-endian: an 80-byte header beginning with "Kantora", the triangle count, and
 // per triangle the unit normal by the right-hand rule, the three corners as floats and 0.

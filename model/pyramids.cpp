@@ -48,7 +48,7 @@ void RaisePyramids(PolyState &state, int percent, RebuildHost &host)
             sum.z += v.z;
         }
         state.FaceInfo[j].Center = {sum.x / 3, sum.y / 3, sum.z / 3};
-        state.FaceInfo[j].Color = j % 18 + 1;
+        state.FaceInfo[j].Color = j % PaletteSize + 1;
     }
 }
 

@@ -87,6 +87,13 @@ void LoadSolid(PolyState &state, const LineList &vertexLines, const LineList &fa
     LoadFaces(state, faceLines);
 }
 
+void EmptyModel(PolyState &state)
+{
+    state.VertexCount = 0;
+    state.FaceCount = 0;
+    state.BaseVertexCount = 0;
+}
+
 void RebuildSolid(PolyState &state, const LineList &vertexLines, const LineList &faceLines,
                   RebuildHost &host)
 {
@@ -97,9 +104,7 @@ void RebuildSolid(PolyState &state, const LineList &vertexLines, const LineList 
         InitialOrientation(state);
         host.drawFrame();
     } catch (...) {
-        state.VertexCount = 0;
-        state.FaceCount = 0;
-        state.BaseVertexCount = 0;
+        EmptyModel(state);
         state.Loading = false;
         throw;
     }

@@ -14,6 +14,9 @@ void LoadFaces(PolyState &state, const LineList &faceLines);
 // before anything is written out of bounds.
 void LoadSolid(PolyState &state, const LineList &vertexLines, const LineList &faceLines);
 
+// Leaves no model to draw or transform: no vertices, no faces.
+void EmptyModel(PolyState &state);
+
 // The whole rebuild: load, raise the pyramids, turn into the start orientation, draw. On an error
 // the model is left empty (nothing to draw) and Loading is cleared before the error goes on.
 void RebuildSolid(PolyState &state, const LineList &vertexLines, const LineList &faceLines,

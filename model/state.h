@@ -11,10 +11,13 @@ struct Vec3
     double z = 0.0;
 };
 
+// The number of face colours; a rebuild colours triangle j with j mod PaletteSize + 1.
+constexpr int PaletteSize = 18;
+
 struct FaceRecord
 {
     Vec3 Center;
-    std::int32_t Color = 0; // palette index
+    std::int32_t Color = 0; // palette index, 1..PaletteSize
 };
 
 // Table capacities; a face text names a vertex by one byte (index = byte - 48), so no index above
@@ -65,34 +68,43 @@ private:
 
 // The model and view state of the viewer, under the names every routine uses. Only the viewer
 // core owns one; model routines take it by reference and change nothing else, render routines
-// read it through const.
+// read it through const. Each field: meaning, unit, and who writes it.
 struct PolyState
 {
-    bool Ready = false;
-    std::int32_t LineCursor = 0;
-    bool Loading = false;
-    std::int32_t BaseVertexCount = 0;
+    // The model: written only by the model routines, reached through Viewer's operations.
+    std::int32_t VertexCount = 0;     // used rows of Vertices; rebuild, pyramids
+    std::int32_t BaseVertexCount = 0; // the catalogue's vertices, before the apexes; pyramids
+    std::int32_t FaceCount = 0;       // used rows of Faces and FaceInfo; rebuild, pyramids
+    // Pyramid height, the apex's distance beyond the face centre over the centre's distance from
+    // the middle: 0.5 for 50 %; pyramids.
     double BuildFactor = 0.0;
-    std::int32_t CurrentColor = 0;
-    bool Dragging = false;
-    std::int32_t DragX = 0;
-    std::int32_t DragY = 0;
-    bool ShowPoints = false;
-    bool Shrinking = false;
-    std::int32_t SelectedId = 0;
-    double StepXY = 0.0;
-    double StepYZ = 0.0;
-    double StepXZ = 0.0;
-    double Zoom = 0.0;
+    double Zoom = 0.0; // pixels per catalogue unit; the zoom steps, setZoom
     // Enlargements minus shrinks since the zoom was last set or reset; it bounds Zoom.
     std::int32_t ZoomSteps = 0;
-    std::int32_t FaceCount = 0;
-    std::int32_t VertexCount = 0;
-    std::int32_t CenterX = 0;
-    std::int32_t CenterY = 0;
-    std::array<FaceText, FaceTextCapacity> Faces{};
-    std::array<FaceRecord, FaceInfoCapacity> FaceInfo{};
+    std::array<FaceText, FaceTextCapacity> Faces{};      // vertex indices per face; rebuild
+    std::array<FaceRecord, FaceInfoCapacity> FaceInfo{}; // centre (pixels) and colour; rebuild
     // Catalogue vertices followed by the pyramid apexes, in pixels relative to the centre of the
-    // drawing area.
+    // drawing area; rebuild, pyramids, rotation and zoom.
     std::array<Vec3, VertexCapacity> Vertices{};
+
+    // The catalogue cursor: where a rebuild is reading.
+    std::int32_t LineCursor = 0; // line index into the list being read; rebuild
+    bool Loading = false;        // a rebuild is under way; rebuild
+
+    // Interaction: set by whoever handles the user's actions (the window, a scene set-up).
+    bool Ready = false;          // the window has its start values; the window's FormCreate
+    std::int32_t SelectedId = 0; // catalogue id of the solid to build; list, scene set-up
+    bool ShowPoints = false;     // vertex markers drawn; check box CB2, scene set-up
+    double StepXY = 0.0;         // degrees per rotation tick in the x-y plane; angle fields
+    double StepYZ = 0.0;         // the same in the y-z plane
+    double StepXZ = 0.0;         // the same in the x-z plane
+    bool Dragging = false;       // the left button turns the solid; paint box mouse handlers
+    std::int32_t DragX = 0;      // last drag position, drawing-area pixels; the same
+    std::int32_t DragY = 0;      // the same
+    bool Shrinking = false;      // the deformation lowers the pyramids; the deformation timer
+
+    // The last frame: what drawing it worked out, written by Viewer::compose.
+    std::int32_t CenterX = 0;      // centre of the drawing area, its pixels from the left
+    std::int32_t CenterY = 0;      // the same from its top
+    std::int32_t CurrentColor = 0; // palette index of the last face painted by depth, 0 before
 };

@@ -94,6 +94,28 @@ bool ZoomOut(PolyState &state)
     return true;
 }
 
+void SetZoom(PolyState &state, double zoom)
+{
+    state.Zoom = zoom;
+    state.ZoomSteps = 0;
+}
+
+ModelPose PoseOf(const PolyState &state)
+{
+    ModelPose pose;
+    pose.vertices = state.Vertices;
+    for (int i = 0; i < state.FaceCount; ++i)
+        pose.centres[std::size_t(i)] = state.FaceInfo[std::size_t(i)].Center;
+    return pose;
+}
+
+void RestorePose(PolyState &state, const ModelPose &pose)
+{
+    state.Vertices = pose.vertices;
+    for (int i = 0; i < state.FaceCount; ++i)
+        state.FaceInfo[std::size_t(i)].Center = pose.centres[std::size_t(i)];
+}
+
 void ZoomReset(PolyState &state)
 {
     const long double zoom = state.Zoom;

@@ -26,3 +26,16 @@ constexpr int ZoomStepLimit = 60;
 bool ZoomIn(PolyState &state);
 bool ZoomOut(PolyState &state);
 void ZoomReset(PolyState &state);
+// Sets Zoom for the next rebuild, which scales by it, and counts steps from there; the model as
+// built is left as it is.
+void SetZoom(PolyState &state, double zoom);
+
+// What a turn changes: every vertex and the face centres, as a value to put back later.
+struct ModelPose
+{
+    std::array<Vec3, VertexCapacity> vertices{};
+    std::array<Vec3, FaceInfoCapacity> centres{};
+};
+ModelPose PoseOf(const PolyState &state);
+// Puts a pose of the same built model back.
+void RestorePose(PolyState &state, const ModelPose &pose);

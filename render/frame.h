@@ -2,17 +2,20 @@
 
 #include "model/state.h"
 #include "render/framebitmap.h"
+#include "render/views.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <array>
 
-enum class DrawingMode {
-    EdgeModel,     // outlines only, no depth order
-    HiddenEdges,   // white faces, far to near
-    ColouredFaces, // palette faces, far to near
-};
+// The drawing area the window is laid out for, and the default of every picture.
+constexpr QSize DesignArea(694, 690);
+
+// No side of a frame grows past MaxFrameSide device pixels; a window's frame beyond
+// MaxFramePixels is drawn only where a screen can show it.
+constexpr int MaxFrameSide = 16384;
+constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
 
 // Vertex pixels are kept within this range so that far-off vertices (after very many
 // enlargements) stay well-defined for the canvas.
@@ -37,7 +40,7 @@ struct FrameRequest
 {
     QSize frame;
     QSize area;
-    DrawingMode mode = DrawingMode::ColouredFaces;
+    DrawingMode mode = DefaultView;
     int faces = 0;
     // Device pixels per pixel of the drawing area: the frame is drawn that much finer.
     double ratio = 1.0;
@@ -60,9 +63,9 @@ struct FrameResult
     int currentColor = 0;
 };
 
-// Draws one frame of a model into a frame bitmap: sizes it, clears it to white and draws the
-// first n faces in the requested view. The model is only read. Showing the bitmap is the
-// caller's business.
+// Draws one frame of a model into a frame bitmap: sizes it, clears it to the request's background
+// and draws the first n faces in the requested view. The model is only read. Showing the bitmap
+// is the caller's business.
 class FrameComposer
 {
 public:

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "model/state.h"
 #include "render/canvas.h"
 
 #include <array>
 
 // The face colours, indexed from 1 (index 0 is unused), written $BBGGRR.
-constexpr std::array<TColor, 19> Palette = {
+constexpr std::array<TColor, PaletteSize + 1> Palette = {
     0x000000, // unused
     0x800000, // navy
     0x0000FF, // red

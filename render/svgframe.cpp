@@ -72,7 +72,7 @@ QByteArray SvgFrame::document(const QString &title, bool background) const
     if (background)
         svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + colour(m_background) +
                "\"/>\n";
-    // The canvas pen: black, square, as wide as the frame's lines.
+    // The canvas pen: black, as wide as the frame's lines, with round joins and line caps.
     svg += "<g stroke=\"#000000\" stroke-width=\"" + QByteArray::number(m_penWidth) +
            "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
     svg += m_body;

@@ -26,6 +26,8 @@ test_packages=(
   libbenchmark-dev time python3 libxcb-damage0-dev
   # scripts/fuzz.sh: clang with libFuzzer and the sanitizer run-time.
   clang libclang-rt-14-dev
+  # The source checks: every C++ file as .clang-format leaves it.
+  clang-format
   # Real-window tests and measurements under Xvfb; xclip reads what the window copied.
   xvfb xauth xdotool x11-utils xclip
   # The catalogue parser is also tested under a German locale.

@@ -2,6 +2,7 @@
 // its pyramids; the three model formats read back by readers of this file's own and by admesh;
 // numbers under a German locale; and file writing that never leaves a partial file.
 #include "catalogue/offeredsolids.h"
+#include "export/formats.h"
 #include "export/mesh.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
@@ -548,6 +549,11 @@ private slots:
     void germanLocale();
     void suffixes_data();
     void suffixes();
+    void pictureSuffixes_data();
+    void pictureSuffixes();
+    void formatTablesAgree();
+    void germanLists_data();
+    void germanLists();
     void writeFailures_data();
     void writeFailures();
     void replacesCompletely();
@@ -1041,6 +1047,69 @@ void TestMeshExport::suffixes()
     QFETCH(int, format);
     const std::optional<ModelFormat> found = ModelFormatFromSuffix(path);
     QCOMPARE(found ? int(*found) : -1, format);
+}
+
+void TestMeshExport::pictureSuffixes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("format"); // -1: none
+    QTest::newRow("png") << "/tmp/bild.png" << int(PictureFormat::Png);
+    QTest::newRow("SVG in capitals") << "Bild.SVG" << int(PictureFormat::Svg);
+    QTest::newRow("dotted name") << "mein.bild.Png" << int(PictureFormat::Png);
+    QTest::newRow("model") << "modell.off" << -1;
+    QTest::newRow("picture suffix not last") << "bild.svg.bak" << -1;
+    QTest::newRow("folder with the suffix") << "/tmp/x.png/bild" << -1;
+}
+
+void TestMeshExport::pictureSuffixes()
+{
+    QFETCH(QString, path);
+    QFETCH(int, format);
+    const PictureFormatRow *found = PictureFormatFromSuffix(path);
+    QCOMPARE(found ? int(found->format) : -1, format);
+}
+
+// Each dialog filter names its own row's suffix, the dialog adds that suffix to a bare name,
+// and no suffix could mean two formats.
+void TestMeshExport::formatTablesAgree()
+{
+    QStringList seen;
+    const auto check = [&seen](const char *suffix, const char *filter) {
+        const QString name = QLatin1String(suffix);
+        QVERIFY2(!seen.contains(name), suffix);
+        seen.append(name);
+        QVERIFY2(QString::fromUtf8(filter).endsWith(QStringLiteral("(*.") + name + ')'), filter);
+        QCOMPARE(name, name.toLower());
+    };
+    for (const PictureFormatRow &row : PictureFormats) {
+        check(row.suffix, row.filter);
+        QVERIFY(row.write);
+        QCOMPARE(PictureFormatFromSuffix(QStringLiteral("a.") + row.suffix), &row);
+    }
+    for (const ModelFormatRow &row : ModelFormats) {
+        check(row.suffix, row.filter);
+        QVERIFY(row.write);
+        QCOMPARE(&ModelFormatRowOf(row.format), &row);
+        QCOMPARE(ModelFormatRowFromSuffix(QStringLiteral("a.") + row.suffix), &row);
+    }
+    QCOMPARE(PictureSuffixes().size() + ModelSuffixes().size(), seen.size());
+}
+
+void TestMeshExport::germanLists_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one") << QStringList{".png"} << ".png";
+    QTest::newRow("two") << QStringList{".png", ".svg"} << ".png oder .svg";
+    QTest::newRow("three") << QStringList{".off", ".obj", ".stl"} << ".off, .obj oder .stl";
+}
+
+void TestMeshExport::germanLists()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, text);
+    QCOMPARE(GermanList(items, QStringLiteral("oder")), text);
 }
 
 enum class Setup {

@@ -143,6 +143,10 @@ private slots:
     void zoomBounds_data();
     void zoomBounds();
     void rebuildKeepsZoom();
+    void viewerSetZoom();
+    void viewerPose();
+    void viewerEmptyModel_data();
+    void viewerEmptyModel();
     void refusedSolids_data();
     void refusedSolids();
     void catalogueErrors_data();
@@ -625,6 +629,91 @@ void TestModel::rebuildKeepsZoom()
     rebuildShipped(*state, 2);
     QVERIFY(near(length(state->Vertices[0]), r150 * 1.1, 1e-9));
     QCOMPARE(state->Zoom, static_cast<double>(150 * 1.1L));
+}
+
+// A viewer with the shipped catalogue and solid id built at 50 %.
+std::unique_ptr<Viewer> builtViewer(int id)
+{
+    auto viewer = std::make_unique<Viewer>();
+    viewer->loadCatalogue();
+    viewer->setZoom(StartZoom);
+    viewer->state().SelectedId = id;
+    FakeHost host(viewer->state());
+    viewer->rebuild(host);
+    return viewer;
+}
+
+void TestModel::viewerSetZoom()
+{
+    auto viewer = builtViewer(2);
+    const PolyState &state = viewer->state();
+    const double r150 = length(state.Vertices[0]);
+    for (int i = 0; i < ZoomStepLimit; ++i)
+        viewer->zoomIn();
+    const auto zoomed = state.Vertices;
+    viewer->setZoom(2 * StartZoom);
+    // The model as built stays; the steps count afresh from the new zoom.
+    QVERIFY(std::memcmp(zoomed.data(), state.Vertices.data(), sizeof zoomed) == 0);
+    QCOMPARE(state.ZoomSteps, 0);
+    FakeHost host(viewer->state());
+    viewer->rebuild(host);
+    QVERIFY(near(length(state.Vertices[0]), 2 * r150, 1e-9));
+    for (int i = 0; i < ZoomStepLimit; ++i)
+        viewer->zoomIn();
+    QVERIFY(near(state.Zoom, 2 * StartZoom * std::pow(1.1, ZoomStepLimit), 1e-6));
+}
+
+void TestModel::viewerPose()
+{
+    auto viewer = builtViewer(4008);
+    viewer->rotate(17, -23, 41);
+    const auto before = std::make_unique<PolyState>(viewer->state());
+    const ModelPose pose = viewer->pose();
+    for (int step = 0; step < 50; ++step)
+        viewer->rotate(3.75, -2.5, 1.25);
+    QVERIFY(!firstBitDifference(*before, viewer->state()).isEmpty());
+    viewer->setPose(pose);
+    QCOMPARE(firstBitDifference(*before, viewer->state()), QString());
+    // Only the pose comes back; the turn after it starts from there.
+    viewer->rotate(1, 2, 3);
+    drehen(*before, 1, 2, 3);
+    QCOMPARE(firstBitDifference(*before, viewer->state()), QString());
+}
+
+void TestModel::viewerEmptyModel_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("tetrahedron") << 2;
+    QTest::newRow("largest") << 4008;
+}
+
+void TestModel::viewerEmptyModel()
+{
+    QFETCH(int, id);
+    auto viewer = builtViewer(id);
+    const auto built = viewer->state().Vertices;
+    viewer->emptyModel();
+    const PolyState &state = viewer->state();
+    QCOMPARE(state.VertexCount, 0);
+    QCOMPARE(state.FaceCount, 0);
+    // Nothing left to turn, zoom, deform or draw.
+    viewer->rotate(30, 40, 50);
+    viewer->zoomIn();
+    QVERIFY(viewer->changePyramidHeight(200));
+    QVERIFY(std::memcmp(built.data(), state.Vertices.data(), sizeof built) == 0);
+    FrameRequest request;
+    request.frame = request.area = QSize(64, 48);
+    request.faces = 1000;
+    QCOMPARE(viewer->frameBounds(request), QRect());
+    const QImage frame = viewer->compose(request).image();
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x)
+            QCOMPARE(frame.pixel(x, y), toRgb32(clWhite));
+    }
+    // A rebuild brings the solid back.
+    FakeHost host(viewer->state());
+    viewer->rebuild(host);
+    QVERIFY(state.FaceCount > 0);
 }
 
 void TestModel::refusedSolids_data()

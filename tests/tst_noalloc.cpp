@@ -113,8 +113,8 @@ long allocationsSoFar()
     return t_allocations;
 }
 
-constexpr int DesignWidth = 694;
-constexpr int DesignHeight = 690;
+constexpr int DesignWidth = DesignArea.width();
+constexpr int DesignHeight = DesignArea.height();
 
 // What a handler does before its frame.
 enum class Step { Frame, Rebuild, Rotate, PyramidHeight, ZoomIn, ZoomOut, ZoomReset };

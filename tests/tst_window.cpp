@@ -204,6 +204,7 @@ void TestWindow::listShowsNamesInOrder()
     for (int i = 0; i < 24; ++i) {
         QCOMPARE(w->c().LB1->item(i)->text(), expected[i]);
         QCOMPARE(w->c().LB1->entryText(i).section('\t', 0, 0), expected[i]);
+        QCOMPARE(w->c().LB1->entryId(i), w->c().LB1->entryText(i).section('\t', 1).toInt());
         QVERIFY(w->c().LB1->visualItemRect(w->c().LB1->item(i)).height() == 14);
     }
 }

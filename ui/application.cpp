@@ -1,7 +1,7 @@
 #include "ui/application.h"
 
+#include "cli/translations.h"
 #include "common/error.h"
-#include "ui/translations.h"
 
 #include <QFont>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #include "ui/exportactions.h"
 
 #include "catalogue/offeredsolids.h"
+#include "export/formats.h"
 #include "export/modelformats.h"
-#include "export/savefile.h"
 #include "model/state.h"
 
 #include <QAction>
@@ -23,12 +23,6 @@ struct ExportActions::Snapshot
 };
 
 namespace {
-
-const QString PngFilter = QStringLiteral("PNG-Bild (*.png)");
-const QString SvgFilter = QStringLiteral("SVG-Grafik (*.svg)");
-const QString OffFilter = QStringLiteral("OFF-Datei (*.off)");
-const QString ObjFilter = QStringLiteral("Wavefront OBJ (*.obj)");
-const QString StlFilter = QStringLiteral("STL-Datei (*.stl)");
 
 // The suffix a filter such as "PNG-Bild (*.png)" stands for.
 QString suffixOf(const QString &filter)
@@ -108,19 +102,18 @@ void ExportActions::savePicture()
 {
     const Snapshot shot = snapshot();
     const QString path =
-        askPath(QStringLiteral("Bild speichern"), shot.state->SelectedId, {PngFilter, SvgFilter});
+        askPath(QStringLiteral("Bild speichern"), shot.state->SelectedId, PictureFilters());
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png")) {
-        report(SavePng(path, FramePicture(shot.frame)));
-    } else if (suffix == QLatin1String("svg")) {
-        report(SaveFile(path, RenderSvg(*shot.state, shot.request)));
-    } else {
-        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als .png "
-                              "oder .svg gespeichert.")
-                   .arg(QDir::toNativeSeparators(path)));
+    const PictureFormatRow *format = PictureFormatFromSuffix(path);
+    if (!format) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Bilder werden als %2 "
+                              "gespeichert.")
+                   .arg(QDir::toNativeSeparators(path),
+                        GermanList(PictureSuffixes(), QStringLiteral("oder"))));
+        return;
     }
+    report(format->write(path, {shot.state.get(), shot.request, shot.frame}));
 }
 
 void ExportActions::copyPicture()
@@ -131,15 +124,16 @@ void ExportActions::copyPicture()
 void ExportActions::exportModel()
 {
     const Snapshot shot = snapshot();
-    const QString path = askPath(QStringLiteral("Modell exportieren"), shot.state->SelectedId,
-                                 {OffFilter, ObjFilter, StlFilter});
+    const QString path =
+        askPath(QStringLiteral("Modell exportieren"), shot.state->SelectedId, ModelFilters());
     if (path.isEmpty())
         return;
     const std::optional<ModelFormat> format = ModelFormatFromSuffix(path);
     if (!format) {
-        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als .off, "
-                              ".obj oder .stl exportiert.")
-                   .arg(QDir::toNativeSeparators(path)));
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Modelle werden als %2 "
+                              "exportiert.")
+                   .arg(QDir::toNativeSeparators(path),
+                        GermanList(ModelSuffixes(), QStringLiteral("oder"))));
         return;
     }
     report(ExportModel(*shot.state, path, *format, 1.0));

@@ -65,7 +65,7 @@ void TFpoly::attachHandlers()
             [this] { handle("Rx2Change", [this] { Rx2Change(ui.Rx2); }); });
     connect(ui.CB2, &QCheckBox::clicked, this,
             [this] { handle("CB2C", [this] { CB2C(ui.CB2); }); });
-    for (QRadioButton *radio : {ui.R5, ui.R2, ui.R4}) {
+    for (QRadioButton *radio : ui.ViewButtons) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
             if (checked)
                 handle("zeichnen", [this, radio] { zeichnen(radio); });
@@ -108,26 +108,23 @@ void TFpoly::FormCreate()
         const QSignalBlocker blocker(ui.LB1);
         ui.LB1->setCurrentRow(0);
     }
-    m_state.StepXY = 0.25;
+    m_state.StepXY = StartStepXY * DegreesPerAngleStep;
     m_state.StepYZ = 0.0;
     m_state.StepXZ = 0.0;
-    m_state.Zoom = StartZoom;
+    m_viewer.setZoom(StartZoom);
     m_state.Ready = true;
-    ui.Timer1->setInterval(0);
+    SetRotation(ui, false);
     ui.Timer2->setEnabled(false);
-    ui.Button2->setText(QStringLiteral("Rotation"));
     ui.Rx2->setValue(50);
     ui.Rx2->setMinValue(-50);
     ui.Rx2->setMaxValue(200);
-    ui.R4->setChecked(true);
+    ui.ViewButtons[ViewIndex(DefaultView)]->setChecked(true);
     FormShow();
 }
 
 void TFpoly::FormShow()
 {
-    const QString text = ui.LB1->entryText(ui.LB1->currentRow());
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    m_state.SelectedId = text.mid(tab + 1, 10).toInt();
+    m_state.SelectedId = ui.LB1->entryId(ui.LB1->currentRow());
 }
 
 void TFpoly::FormDestroy()
@@ -202,9 +199,8 @@ void TFpoly::paintRequested()
 
 void TFpoly::LB1C(QObject *sender)
 {
-    ui.Timer1->setInterval(0);
+    SetRotation(ui, false);
     ui.Timer2->setEnabled(false);
-    ui.Button2->setText(QStringLiteral("Rotation"));
     FormShow();
     B1C(sender);
 }
@@ -244,9 +240,11 @@ void TFpoly::drawFrame()
 
 DrawingMode TFpoly::drawingMode() const
 {
-    if (ui.R5->isChecked())
-        return DrawingMode::EdgeModel;
-    return ui.R4->isChecked() ? DrawingMode::ColouredFaces : DrawingMode::HiddenEdges;
+    for (std::size_t i = 0; i < Views.size(); ++i) {
+        if (ui.ViewButtons[i]->isChecked())
+            return Views[i].mode;
+    }
+    return DefaultView;
 }
 
 void TFpoly::zeichnen(QObject *)
@@ -307,15 +305,13 @@ bool TFpoly::composeFrame(const FrameRequest &request, QImage *screen, const QRe
 
 void TFpoly::B2C(QObject *)
 {
-    if (ui.Timer1->interval() != 0) {
-        ui.Timer1->setInterval(0);
-        ui.Button2->setText(QStringLiteral("Rotation"));
+    if (IsRotating(ui)) {
+        SetRotation(ui, false);
         return;
     }
-    ui.Timer1->setInterval(1);
-    ui.Button2->setText(QStringLiteral("Abbruch"));
+    SetRotation(ui, true);
     if (m_state.StepXY == 0.0 && m_state.StepYZ == 0.0 && m_state.StepXZ == 0.0)
-        m_state.StepXZ = 0.25;
+        m_state.StepXZ = DegreesPerAngleStep;
 }
 
 void TFpoly::Timer1Timer(QObject *sender)
@@ -327,11 +323,11 @@ void TFpoly::Timer1Timer(QObject *sender)
 void TFpoly::T3C(QObject *sender)
 {
     if (sender == ui.SpinEdit1)
-        m_state.StepXY = ui.SpinEdit1->value() * 0.25;
+        m_state.StepXY = ui.SpinEdit1->value() * DegreesPerAngleStep;
     if (sender == ui.SpinEdit2)
-        m_state.StepYZ = ui.SpinEdit2->value() * 0.25;
+        m_state.StepYZ = ui.SpinEdit2->value() * DegreesPerAngleStep;
     if (sender == ui.SpinEdit3)
-        m_state.StepXZ = ui.SpinEdit3->value() * 0.25;
+        m_state.StepXZ = ui.SpinEdit3->value() * DegreesPerAngleStep;
     if (m_state.Ready)
         zeichnen(sender);
 }

@@ -13,18 +13,15 @@
 
 class HandlerObserver;
 
-// The frame never takes more memory than this: a drawing area beyond it is drawn only where a
-// screen can show it, and no side of the frame grows past MaxFrameSide.
-constexpr qint64 MaxFramePixels = qint64(8192) * 8192;
-constexpr int MaxFrameSide = 16384;
-
 // The main window: the controls and the handlers that tie them to the viewer core, which owns
 // the catalogue, the model and the frame.
 //
 // Handlers are named after their control and event: LB1C a click on the list LB1, PB1MD, PB1MM
-// and PB1MU mouse down, move and up on the paint box PB1, Rx2Change a change of the spin edit
-// Rx2, Timer1Timer a tick, S8C/S9C/S1C the zoom speed buttons S2/S3/S1, B2C and D3C the rotation
-// and deformation buttons, T3C the three angle fields. B1C is the rebuild (the paint box's paint
+// and PB1MU mouse down, move and up on the paint box PB1, Rx1Change a change of the spin edit Rx1
+// (faces drawn), Rx2Change one of Rx2 (pyramid height), CB2C a click on the check box CB2
+// (markers), Timer1Timer a tick of the rotation timer Timer1, Timer2Timer one of the deformation
+// timer Timer2, S8C/S9C/S1C the zoom speed buttons S2/S3/S1, B2C and D3C the rotation and
+// deformation buttons, T3C the three angle fields. B1C is the rebuild (the paint box's paint
 // handler); zeichnen draws ("zeichnen" is German for draw, "drehen" for rotate).
 class TFpoly : public QWidget, private RebuildHost, private FrameSource
 {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "render/views.h"
+
+#include <array>
+
 class IntervalTimer;
 class ListBox;
 class PaintBox;
@@ -21,20 +25,31 @@ struct FpolyControls
     QToolButton *S2; // enlarge
     QToolButton *S3; // shrink
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6;
-    QPushButton *Button1;                        // "stetige Verformung"
-    QPushButton *Button2;                        // "Rotation" / "Abbruch"
-    SpinEdit *SpinEdit1, *SpinEdit2, *SpinEdit3; // angle steps x-y, y-z, x-z
-    SpinEdit *Rx1;                               // "Seitenflächen": faces drawn
-    SpinEdit *Rx2;                               // "Pyramiden %"
-    QCheckBox *CB2;                              // "Punkte hervorheben"
-    QRadioButton *R5;                            // "Kantenmodell"
-    QRadioButton *R2;                            // "verdeckte Kanten"
-    QRadioButton *R4;                            // "bunte Flächen"
-    ListBox *LB1;                                // the solids
-    PaintBox *PB1;                               // the drawing area
-    IntervalTimer *Timer1;                       // rotation
-    IntervalTimer *Timer2;                       // deformation
+    QPushButton *Button1;                                 // "stetige Verformung"
+    QPushButton *Button2;                                 // "Rotation" / "Abbruch"
+    SpinEdit *SpinEdit1, *SpinEdit2, *SpinEdit3;          // angle steps x-y, y-z, x-z
+    SpinEdit *Rx1;                                        // "Seitenflächen": faces drawn
+    SpinEdit *Rx2;                                        // "Pyramiden %"
+    QCheckBox *CB2;                                       // "Punkte hervorheben"
+    QRadioButton *R5;                                     // "Kantenmodell"
+    QRadioButton *R2;                                     // "verdeckte Kanten"
+    QRadioButton *R4;                                     // "bunte Flächen"
+    std::array<QRadioButton *, Views.size()> ViewButtons; // one per view, in table order
+    ListBox *LB1;                                         // the solids
+    PaintBox *PB1;                                        // the drawing area
+    IntervalTimer *Timer1;                                // rotation
+    IntervalTimer *Timer2;                                // deformation
 };
+
+// The angle fields count quarter degrees per rotation tick; at start the solid turns by one step
+// in the x-y plane.
+constexpr double DegreesPerAngleStep = 0.25;
+constexpr int StartStepXY = 1;
+
+// Rotation on or off as the controls show it: Timer1 ticking as fast as it can, or still, and
+// Button2's caption offering the opposite.
+void SetRotation(FpolyControls &controls, bool on);
+bool IsRotating(const FpolyControls &controls);
 
 // Builds every control of the window with its place, captions, ranges and initial values, before
 // any handler is attached.

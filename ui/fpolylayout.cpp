@@ -1,6 +1,7 @@
 #include "ui/fpolycontrols.h"
 
 #include "catalogue/offeredsolids.h"
+#include "render/frame.h"
 #include "ui/alignlayout.h"
 #include "ui/glyphs.h"
 #include "ui/intervaltimer.h"
@@ -18,6 +19,11 @@ namespace {
 
 constexpr QRgb PanelGrey = 0xF0F0F0;
 constexpr int ItemHeight = 14;
+// The column of controls left of the drawing area.
+constexpr int ControlColumnWidth = 200;
+// The view buttons' widths, row by row of Views; each further view needs its place here.
+constexpr int ViewButtonWidths[] = {113, 137, 113};
+static_assert(std::size(ViewButtonWidths) == Views.size(), "a view without a place for its button");
 
 QWidget *makePanel(QWidget *parent, QRgb colour, const char *name)
 {
@@ -71,12 +77,23 @@ QRadioButton *makeRadio(QWidget *parent, const char *text, QRect geometry, bool 
 
 } // namespace
 
+void SetRotation(FpolyControls &controls, bool on)
+{
+    controls.Timer1->setInterval(on ? 1 : 0);
+    controls.Button2->setText(on ? QStringLiteral("Abbruch") : QStringLiteral("Rotation"));
+}
+
+bool IsRotating(const FpolyControls &controls)
+{
+    return controls.Timer1->interval() != 0;
+}
+
 FpolyControls BuildFpolyControls(QWidget *window)
 {
     FpolyControls c;
     window->setObjectName(QStringLiteral("Fpoly"));
     window->setWindowTitle(QStringLiteral("Kantora"));
-    window->resize(894, 690);
+    window->resize(ControlColumnWidth + DesignArea.width(), DesignArea.height());
     window->move(333, 86);
 
     auto *root = new AlignLayout(window);
@@ -86,7 +103,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
 
     auto *panel3Layout = new AlignLayout(c.Panel3);
     c.Panel4 = makePanel(c.Panel3, PanelGrey, "Panel4");
-    panel3Layout->addAligned(c.Panel4, AlignLayout::Left, 200);
+    panel3Layout->addAligned(c.Panel4, AlignLayout::Left, ControlColumnWidth);
 
     auto *panel4Layout = new AlignLayout(c.Panel4);
     c.Panel5 = makePanel(c.Panel4, PanelGrey, "Panel5");
@@ -103,7 +120,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     c.Label6 = makeLabel(c.Panel5, "Pyramiden %", QRect(14, 165, 83, 14), 0);
     c.Button1 = new QPushButton(QStringLiteral("stetige Verformung"), c.Panel5);
     c.Button1->setGeometry(30, 194, 137, 25);
-    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, 1);
+    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, StartStepXY);
     c.SpinEdit2 = makeSpinEdit(c.Panel5, QRect(122, 74, 64, 23), -15, 15, 0);
     c.SpinEdit3 = makeSpinEdit(c.Panel5, QRect(122, 104, 64, 23), -15, 15, 0);
     c.Rx1 = makeSpinEdit(c.Panel5, QRect(122, 134, 64, 23), 1, 15, 1);
@@ -111,13 +128,17 @@ FpolyControls BuildFpolyControls(QWidget *window)
 
     c.Panel7 = makePanel(c.Panel4, PanelGrey, "Panel7");
     panel4Layout->addAligned(c.Panel7, AlignLayout::Top, 120);
-    c.Button2 = new QPushButton(QStringLiteral("Rotation"), c.Panel7);
+    c.Button2 = new QPushButton(c.Panel7);
     c.Button2->setGeometry(30, 8, 137, 25);
     c.CB2 = new QCheckBox(QStringLiteral("Punkte hervorheben"), c.Panel7);
     c.CB2->setGeometry(16, 42, 153, 17);
-    c.R5 = makeRadio(c.Panel7, "Kantenmodell", QRect(16, 64, 113, 17), false);
-    c.R2 = makeRadio(c.Panel7, "verdeckte Kanten", QRect(16, 80, 137, 17), false);
-    c.R4 = makeRadio(c.Panel7, "bunte Flächen", QRect(16, 96, 113, 17), true);
+    for (std::size_t i = 0; i < Views.size(); ++i)
+        c.ViewButtons[i] = makeRadio(c.Panel7, Views[i].label,
+                                     QRect(16, 64 + 16 * int(i), ViewButtonWidths[i], 17),
+                                     Views[i].mode == DefaultView);
+    c.R5 = c.ViewButtons[ViewIndex(DrawingMode::EdgeModel)];
+    c.R2 = c.ViewButtons[ViewIndex(DrawingMode::HiddenEdges)];
+    c.R4 = c.ViewButtons[ViewIndex(DrawingMode::ColouredFaces)];
 
     c.LB1 = new ListBox(c.Panel4);
     c.LB1->setFrameShape(QFrame::NoFrame);
@@ -125,7 +146,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     listPalette.setColor(QPalette::Base, QColor::fromRgb(PanelGrey));
     c.LB1->setPalette(listPalette);
     for (const OfferedSolid &solid : OfferedSolids)
-        c.LB1->addEntry(ListEntryText(solid), ItemHeight);
+        c.LB1->addEntry(ListEntryText(solid), ItemHeight, solid.id);
     c.LB1->setSortingEnabled(true);
     c.LB1->sortItems();
     c.Panel1 = makePanel(c.Panel4, PanelGrey, "Panel1");
@@ -142,7 +163,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     panel6Layout->addAligned(c.PB1, AlignLayout::Client);
 
     c.Timer1 = new IntervalTimer(window);
-    c.Timer1->setInterval(0);
+    SetRotation(c, false);
     c.Timer1->setEnabled(true);
     c.Timer2 = new IntervalTimer(window);
     c.Timer2->setEnabled(false);
@@ -155,9 +176,11 @@ FpolyControls BuildFpolyControls(QWidget *window)
     QWidget::setTabOrder(c.Rx1, c.Rx2);
     QWidget::setTabOrder(c.Rx2, c.CB2);
     QWidget::setTabOrder(c.CB2, c.Button2);
-    QWidget::setTabOrder(c.Button2, c.R5);
-    QWidget::setTabOrder(c.R5, c.R2);
-    QWidget::setTabOrder(c.R2, c.R4);
-    QWidget::setTabOrder(c.R4, c.LB1);
+    QWidget *previous = c.Button2;
+    for (QRadioButton *view : c.ViewButtons) {
+        QWidget::setTabOrder(previous, view);
+        previous = view;
+    }
+    QWidget::setTabOrder(previous, c.LB1);
     return c;
 }

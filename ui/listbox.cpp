@@ -5,6 +5,12 @@
 
 #include <utility>
 
+namespace {
+
+constexpr int IdRole = Qt::UserRole + 1;
+
+} // namespace
+
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -19,11 +25,18 @@ QString ListBox::entryText(int row) const
     return entry ? entry->data(Qt::UserRole).toString() : QString();
 }
 
-void ListBox::addEntry(const QString &text, int itemHeight)
+int ListBox::entryId(int row) const
+{
+    const QListWidgetItem *entry = item(row);
+    return entry ? entry->data(IdRole).toInt() : 0;
+}
+
+void ListBox::addEntry(const QString &text, int itemHeight, int id)
 {
     // Only the name shows; the id sits beyond a tab stop outside the list's width.
     auto *entry = new QListWidgetItem(text.section(QLatin1Char('\t'), 0, 0));
     entry->setData(Qt::UserRole, text);
+    entry->setData(IdRole, id);
     entry->setSizeHint(QSize(0, itemHeight));
     addItem(entry);
 }

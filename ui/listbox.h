@@ -23,7 +23,9 @@ public:
 
     // The full entry text at row: the name, a tab and the catalogue id.
     QString entryText(int row) const;
-    void addEntry(const QString &text, int itemHeight);
+    // The catalogue id of the entry at row, 0 for none.
+    int entryId(int row) const;
+    void addEntry(const QString &text, int itemHeight, int id = 0);
 
 signals:
     void entryChosen();

@@ -1,5 +1,5 @@
+#include "cli/commandline.h"
 #include "ui/application.h"
-#include "ui/commandline.h"
 #include "ui/fpoly.h"
 
 #include <QByteArray>

@@ -11,8 +11,8 @@
 // the device pixel ratio it is drawn at, and whether the background stays out.
 struct PictureRequest
 {
-    QSize area = QSize(694, 690);
-    DrawingMode mode = DrawingMode::ColouredFaces;
+    QSize area = DesignArea;
+    DrawingMode mode = DefaultView;
     int faces = 0;
     double ratio = 1.0;
     bool transparent = false;

@@ -26,8 +26,7 @@ private:
 int SetUpScene(Viewer &viewer, const SceneSettings &settings)
 {
     PolyState &state = viewer.state();
-    state.VertexCount = 0;
-    state.FaceCount = 0;
+    viewer.emptyModel();
     // Back to the start zoom and its step count, so that a viewer can be set up again and again.
     viewer.zoomReset();
     for (int i = 0; i < settings.zoomSteps; ++i)

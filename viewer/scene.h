@@ -15,10 +15,10 @@ struct SceneSettings
     int pyramidPercent = 50;
     int zoomSteps = 0; // enlargements by 1.1; negative shrinks
     double turnXY = 0.0, turnYZ = 0.0, turnXZ = 0.0;
-    DrawingMode mode = DrawingMode::ColouredFaces;
+    DrawingMode mode = DefaultView;
     bool markers = false;
     int faces = -1; // all
-    QSize area = QSize(694, 690);
+    QSize area = DesignArea;
 };
 
 // Builds the solid of the settings in a viewer whose catalogue is loaded, as the window builds

@@ -57,6 +57,26 @@ void Viewer::zoomReset()
     ZoomReset(*m_state);
 }
 
+void Viewer::setZoom(double zoom)
+{
+    SetZoom(*m_state, zoom);
+}
+
+void Viewer::emptyModel()
+{
+    EmptyModel(*m_state);
+}
+
+ModelPose Viewer::pose() const
+{
+    return PoseOf(*m_state);
+}
+
+void Viewer::setPose(const ModelPose &pose)
+{
+    RestorePose(*m_state, pose);
+}
+
 const FrameBitmap &Viewer::compose(const FrameRequest &request)
 {
     const FrameResult result = m_composer.compose(m_frame, *m_state, request);

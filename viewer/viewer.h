@@ -4,6 +4,7 @@
 #include "catalogue/resources.h"
 #include "model/rebuildhost.h"
 #include "model/state.h"
+#include "model/transforms.h"
 #include "render/frame.h"
 #include "render/framebitmap.h"
 
@@ -13,9 +14,10 @@
 // off-screen frame. The window, the command line, the tools, the tests and the benchmarks all
 // drive a solid through one of these.
 //
-// Geometry changes only through the operations below. The interaction fields of the state
-// (SelectedId, the angle steps, the drag and deformation flags, ShowPoints, Ready) belong to
-// whoever handles the user's actions, and are set through state() directly.
+// Geometry (the model group of PolyState) changes only through the operations below. The
+// interaction fields of the state (SelectedId, the angle steps, the drag and deformation flags,
+// ShowPoints, Ready) belong to whoever handles the user's actions, and are set through state()
+// directly.
 class Viewer
 {
 public:
@@ -46,6 +48,13 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomReset();
+    // The zoom the next rebuild scales by, with no steps taken from it.
+    void setZoom(double zoom);
+    // No solid: nothing drawn, turned or zoomed until the next rebuild.
+    void emptyModel();
+    // The turned model as a value, and putting it back (the same solid, as built).
+    ModelPose pose() const;
+    void setPose(const ModelPose &pose);
 
     // Draws one frame of the current model; CenterX, CenterY and CurrentColor take what the
     // drawing worked out.

@@ -18,8 +18,8 @@ namespace {
 
 constexpr QByteArrayView Separator("@@MPOLY2@@");
 constexpr int MaxSolids = 16;
-constexpr int DesignWidth = 694;
-constexpr int DesignHeight = 690;
+constexpr int DesignWidth = DesignArea.width();
+constexpr int DesignHeight = DesignArea.height();
 
 QByteArray compressed(QByteArrayView text)
 {

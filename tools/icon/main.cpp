@@ -200,7 +200,7 @@ int main(int argc, char **argv)
     Viewer viewer;
     viewer.loadCatalogue();
     viewer.state().SelectedId = Star;
-    viewer.state().Zoom = 40;
+    viewer.setZoom(40);
     IconHost host;
     viewer.rebuild(host);
     viewer.rotate(12, 28, -18);

@@ -1,4 +1,4 @@
-#include "ui/translations.h"
+#include "cli/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,11 +1,12 @@
-#include "ui/commandline.h"
+#include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/translations.h"
 #include "common/error.h"
+#include "export/formats.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/transforms.h"
-#include "ui/translations.h"
 #include "viewer/picture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
@@ -17,10 +18,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int MaxPixels = 16384;
-
-enum class Output { Png, Svg, Model };
 
 // A usage error: the message for standard error.
 struct UsageError
@@ -75,34 +72,44 @@ int solidOf(const QString &text)
 
 DrawingMode viewOf(const QString &text)
 {
-    if (text == QLatin1String("edge"))
-        return DrawingMode::EdgeModel;
-    if (text == QLatin1String("hidden"))
-        return DrawingMode::HiddenEdges;
-    if (text == QLatin1String("coloured"))
-        return DrawingMode::ColouredFaces;
-    refuse(
-        QStringLiteral("--view erwartet edge, hidden oder coloured, nicht %1.").arg(quoted(text)));
+    QStringList names;
+    for (const View &view : Views) {
+        if (text == QLatin1String(view.name))
+            return view.mode;
+        names.append(QLatin1String(view.name));
+    }
+    refuse(QStringLiteral("--view erwartet %1, nicht %2.")
+               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
 }
+
+// The file to write is a picture or a model, as its suffix says.
+struct Output
+{
+    const PictureFormatRow *picture = nullptr;
+    std::optional<ModelFormat> model;
+};
 
 Output outputOf(const QString &path)
 {
+    Output output{PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
+    if (output.picture || output.model)
+        return output;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return Output::Png;
-    if (suffix == QLatin1String("svg"))
-        return Output::Svg;
-    if (ModelFormatFromSuffix(path))
-        return Output::Model;
-    refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind .png, .svg, .off, .obj "
-                          "und .stl.")
-               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix)));
+    refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind %2.")
+               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix),
+                    GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("und"))));
+}
+
+// "694x690"
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
 struct Job
 {
     QString path;
-    Output output = Output::Png;
+    Output output;
     SceneSettings scene;
     double ratio = 1.0;
     bool transparent = false;
@@ -147,17 +154,18 @@ Job jobOf(const QCommandLineParser &parser)
         bool okW = false, okH = false;
         const int w = parts.size() == 2 ? parts[0].toInt(&okW, 10) : 0;
         const int h = parts.size() == 2 ? parts[1].toInt(&okH, 10) : 0;
-        if (!okW || !okH || w < 1 || h < 1 || w > MaxPixels || h > MaxPixels)
-            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie 694x690, je 1 bis "
-                                  "%1, nicht %2.")
-                       .arg(MaxPixels)
+        if (!okW || !okH || w < 1 || h < 1 || w > MaxFrameSide || h > MaxFrameSide)
+            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie %1, je 1 bis "
+                                  "%2, nicht %3.")
+                       .arg(sizeText(DesignArea))
+                       .arg(MaxFrameSide)
                        .arg(quoted(text)));
         scene.area = QSize(w, h);
     }
-    if (std::lround(scene.area.width() * job.ratio) > MaxPixels ||
-        std::lround(scene.area.height() * job.ratio) > MaxPixels)
+    if (std::lround(scene.area.width() * job.ratio) > MaxFrameSide ||
+        std::lround(scene.area.height() * job.ratio) > MaxFrameSide)
         refuse(QStringLiteral("--size und --ratio ergeben mehr als %1 Pixel je Seite.")
-                   .arg(MaxPixels));
+                   .arg(MaxFrameSide));
     job.transparent = parser.isSet(QStringLiteral("transparent"));
     if (parser.isSet(QStringLiteral("scale")))
         job.scale = numberIn(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1e-9,
@@ -178,15 +186,9 @@ QString run(const Job &job)
     picture.faces = faces;
     picture.ratio = job.ratio;
     picture.transparent = job.transparent;
-    switch (job.output) {
-    case Output::Png:
-        return SavePng(job.path, RenderPicture(state, picture));
-    case Output::Svg:
-        return SaveFile(job.path, RenderSvg(state, picture));
-    case Output::Model:
-        return ExportModel(state, job.path, *ModelFormatFromSuffix(job.path), job.scale);
-    }
-    return QString();
+    if (job.output.picture)
+        return job.output.picture->write(job.path, {&state, picture, QImage()});
+    return ExportModel(state, job.path, *job.output.model, job.scale);
 }
 
 void addOptions(QCommandLineParser &parser)
@@ -196,25 +198,29 @@ void addOptions(QCommandLineParser &parser)
                        "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const auto add = [&parser](const char *name, const char *description,
+    const auto add = [&parser](const char *name, const QString &description,
                                const char *valueName = nullptr) {
-        QCommandLineOption option(QString::fromLatin1(name), QString::fromUtf8(description));
+        QCommandLineOption option(QString::fromLatin1(name), description);
         if (valueName)
             option.setValueName(QString::fromUtf8(valueName));
         parser.addOption(option);
     };
     add("export",
-        "Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der Endung: .png, "
-        ".svg, .off, .obj oder .stl.",
+        QStringLiteral("Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der "
+                       "Endung: %1.")
+            .arg(GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("oder"))),
         "DATEI");
     add("solid",
         "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
         "Abgeschrägtes Dodekaeder).",
         "NR|NAME");
     add("pyramids", "Pyramidenhöhe in Prozent, -99 bis 1000 (Vorgabe: 50).", "P");
-    add("view",
-        "Ansicht: edge (Kantenmodell), hidden (verdeckte Kanten) oder coloured (bunte "
-        "Flächen, Vorgabe).",
+    QStringList views;
+    for (const View &view : Views)
+        views.append(QStringLiteral("%1 (%2%3)")
+                         .arg(QLatin1String(view.name), QString::fromUtf8(view.label),
+                              view.mode == DefaultView ? QStringLiteral(", Vorgabe") : QString()));
+    add("view", QStringLiteral("Ansicht: %1.").arg(GermanList(views, QStringLiteral("oder"))),
         "ANSICHT");
     add("markers", "Punkte hervorheben.");
     add("faces", "Nur die ersten N Seitenflächen zeichnen (Vorgabe: alle).", "N");
@@ -224,7 +230,10 @@ void addOptions(QCommandLineParser &parser)
         "Einmal nach der Startlage drehen, in Grad in der x-y-, y-z- und x-z-Ebene (Vorgabe: "
         "0,0,0).",
         "XY,YZ,XZ");
-    add("size", "Größe der Zeichenfläche in Pixeln (Vorgabe: 694x690).", "BxH");
+    add("size",
+        QStringLiteral("Größe der Zeichenfläche in Pixeln (Vorgabe: %1).")
+            .arg(sizeText(DesignArea)),
+        "BxH");
     add("ratio",
         "Gerätepixel je Pixel, 1 bis 8 (Vorgabe: 1): das Bild wird so viel feiner gezeichnet.",
         "R");
