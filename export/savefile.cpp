@@ -1,5 +1,7 @@
 #include "export/savefile.h"
 
+#include "export/pngwriter.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -80,5 +82,5 @@ QString SaveFile(const QString &path, const std::function<bool(QIODevice &)> &wr
 
 QString SavePng(const QString &path, const QImage &image)
 {
-    return SaveFile(path, [&image](QIODevice &device) { return image.save(&device, "PNG"); });
+    return SaveFile(path, [&image](QIODevice &device) { return WritePng(image, device); });
 }

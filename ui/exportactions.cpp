@@ -3,6 +3,7 @@
 #include "catalogue/offeredsolids.h"
 #include "export/formats.h"
 #include "export/modelformats.h"
+#include "export/pngwriter.h"
 #include "model/state.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QWidget>
 
 struct ExportActions::Snapshot
@@ -118,7 +120,12 @@ void ExportActions::savePicture()
 
 void ExportActions::copyPicture()
 {
-    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame));
+    // Programs that paste a PNG get the bytes saving writes; Qt programs the image itself.
+    const QImage picture = FramePicture(m_shown().frame);
+    auto *const data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), EncodePng(picture));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void ExportActions::exportModel()

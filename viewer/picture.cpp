@@ -64,7 +64,9 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
                         !request.transparent);
 }
 
-QImage FramePicture(const QImage &frame)
+QImage FramePicture(QImage frame)
 {
-    return frame.convertToFormat(QImage::Format_ARGB32);
+    // In place when the frame is the caller's alone (a picture just drawn): no copy of its pixels.
+    frame.convertTo(QImage::Format_ARGB32);
+    return frame;
 }

@@ -29,4 +29,4 @@ QImage RenderFrame(const PolyState &state, const FrameRequest &request);
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 
 // A frame as the window shows it, as the 32-bit picture a saved PNG holds.
-QImage FramePicture(const QImage &frame);
+QImage FramePicture(QImage frame);
