@@ -276,14 +276,22 @@ void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int wi
     constexpr Int Kept = 64;
     static_assert(Kept >= Canvas::MaxPenWidth, "a span needs the runs of a pen's width of rows");
     std::array<Int, Kept> low, high;
+    // Whole inside, as nearly every line of a frame: no row or column needs a bound.
+    const bool whole = std::min(x0, x1) - before >= 0 && std::min(y0, y1) - before >= 0 &&
+                       std::max(x0, x1) + after < surface.width() &&
+                       std::max(y0, y1) + after < surface.height();
+    std::uint32_t *const bits = surface.bits();
+    const Int stride = surface.stride();
     const auto drawRow = [&](Int m, Int lastRow) {
         const Int y = firstRow + direction * m;
-        if (y < 0 || y >= surface.height())
-            return;
         const auto a = std::size_t(std::max<Int>(0, m - above) & (Kept - 1));
         const auto b = std::size_t(std::min(lastRow, m + below) & (Kept - 1));
-        surface.span(y, std::min(low[a], low[b]) - before, std::max(high[a], high[b]) + after,
-                     pixel);
+        const Int left = std::min(low[a], low[b]) - before;
+        const Int right = std::max(high[a], high[b]) + after;
+        if (whole)
+            fillPixels(bits + y * stride + left, right - left + 1, pixel);
+        else
+            surface.span(y, left, right, pixel);
     };
     Int rows = 0;
     const auto addRow = [&](Int from, Int to) {
