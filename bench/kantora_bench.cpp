@@ -2,6 +2,7 @@
 // off-screen, beside the memory floor of clearing and copying one frame in the same run. Frames
 // are timed over 32 poses spread over the sphere; benchmarks timed that way carry the suffix
 // /manual_time in their names.
+#include "measure/solidproperties.h"
 #include "model/transforms.h"
 #include "viewer/viewer.h"
 
@@ -251,6 +252,25 @@ void deform(benchmark::State &run, int id)
     }
 }
 
+// The solid's numbers: everything from the catalogue (what choosing a solid costs), or only the
+// part that follows the pyramid height (what a deformation tick costs).
+void properties(benchmark::State &run, int id, bool whole)
+{
+    Scene scene(id, ColouredView, DesignWidth, DesignHeight);
+    const Viewer &viewer = scene.viewer();
+    const SolidMeasure measure(viewer.vertexLines(), viewer.faceLines(), id);
+    int percent = StartPercent;
+    for (auto _ : run) {
+        percent = percent == 200 ? -50 : percent + 1;
+        if (whole) {
+            const SolidMeasure again(viewer.vertexLines(), viewer.faceLines(), id);
+            benchmark::DoNotOptimize(again.properties(percent).volume);
+        } else {
+            benchmark::DoNotOptimize(measure.properties(percent).volume);
+        }
+    }
+}
+
 void registerAll()
 {
     const auto add = [](const std::string &name, auto &&function) {
@@ -299,6 +319,8 @@ void registerAll()
     }
     add("BM_Rotate/4008", [](benchmark::State &run) { rotate(run, 4008); });
     add("BM_Deform/4008", [](benchmark::State &run) { deform(run, 4008); });
+    add("BM_Properties/4008", [](benchmark::State &run) { properties(run, 4008, true); });
+    add("BM_PropertiesAtHeight/4008", [](benchmark::State &run) { properties(run, 4008, false); });
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "catalogue/offeredsolids.h"
 
+#include <QStringList>
+
 const std::array<OfferedSolid, 24> OfferedSolids = {{
     {"Abgeschrägtes Dodekaeder", 4006},
     {"Abgeschrägtes Hexaeder", 4005},
@@ -39,4 +41,21 @@ QString OfferedSolidName(int id)
 QString ListEntryText(const OfferedSolid &solid)
 {
     return QString::fromUtf8(solid.name) + QLatin1Char('\t') + QString::number(solid.id);
+}
+
+std::vector<const OfferedSolid *> FindOfferedSolids(const QString &text)
+{
+    const QString wanted = text.trimmed();
+    std::vector<const OfferedSolid *> found;
+    for (const OfferedSolid &solid : OfferedSolids) {
+        const QString name = QString::fromUtf8(solid.name);
+        bool named =
+            wanted == QString::number(solid.id) || wanted.compare(name, Qt::CaseInsensitive) == 0;
+        for (const QString &part : name.split(QLatin1Char(','))) {
+            named = named || wanted.compare(part.trimmed(), Qt::CaseInsensitive) == 0;
+        }
+        if (named)
+            found.push_back(&solid);
+    }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <vector>
 
 // One solid the program offers: its German name as the list shows it and its catalogue id.
 struct OfferedSolid
@@ -18,3 +19,8 @@ QString ListEntryText(const OfferedSolid &solid);
 
 // The list name of the solid with this catalogue id, or "Körper <id>" for an id not offered.
 QString OfferedSolidName(int id);
+
+// The solids a user's text names: a catalogue id, or a list name in any case with the spaces
+// around it ignored, where either part of a name with a comma ("Hexaeder", "Würfel") names it
+// too. Empty when none does; more than one when a part is shared.
+std::vector<const OfferedSolid *> FindOfferedSolids(const QString &text);

@@ -1,6 +1,9 @@
 #include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/options.h"
+#include "cli/properties.h"
+#include "cli/solidlist.h"
 #include "cli/translations.h"
 #include "common/error.h"
 #include "export/formats.h"
@@ -14,8 +17,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -35,39 +40,51 @@ QString quoted(const QString &text)
     return QStringLiteral("„%1“").arg(text);
 }
 
-int integerIn(const QCommandLineParser &parser, const QString &name, int lowest, int highest)
+int integerIn(const QCommandLineParser &parser, const char *name)
 {
-    const QString text = parser.value(name);
+    const Range range = *OptionNamed(name).range;
+    const QString text = parser.value(QLatin1String(name));
     bool ok = false;
     const int value = text.toInt(&ok, 10);
-    if (!ok || value < lowest || value > highest)
+    if (!ok || value < range.lowest || value > range.highest)
         refuse(QStringLiteral("--%1 erwartet eine ganze Zahl von %2 bis %3, nicht %4.")
-                   .arg(name)
-                   .arg(lowest)
-                   .arg(highest)
-                   .arg(quoted(text)));
+                   .arg(QLatin1String(name), BoundText(range.lowest), BoundText(range.highest),
+                        quoted(text)));
     return value;
 }
 
-double numberIn(const QString &name, const QString &text, double lowest, double highest,
-                const QString &what)
+// what names the value and its range, as in "einen Maßstab von 1e-9 bis 1e9".
+double numberIn(const char *name, const QString &text, const QString &what)
 {
+    const Range range = *OptionNamed(name).range;
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < lowest || value > highest)
-        refuse(QStringLiteral("--%1 erwartet %2, nicht %3.").arg(name, what, quoted(text)));
+    if (!ok || !std::isfinite(value) || value < range.lowest || value > range.highest)
+        refuse(QStringLiteral("--%1 erwartet %2, nicht %3.")
+                   .arg(QLatin1String(name), what, quoted(text)));
     return value;
+}
+
+QString rangeText(const char *name)
+{
+    const Range range = *OptionNamed(name).range;
+    return QStringLiteral("%1 bis %2").arg(BoundText(range.lowest), BoundText(range.highest));
 }
 
 int solidOf(const QString &text)
 {
-    for (const OfferedSolid &solid : OfferedSolids) {
-        if (text == QString::fromUtf8(solid.name) || text == QString::number(solid.id))
-            return solid.id;
-    }
-    refuse(QStringLiteral("--solid erwartet eine Körpernummer wie 4008 oder einen Namen der "
-                          "Liste wie „Tetraeder“, nicht %1.")
-               .arg(quoted(text)));
+    const std::vector<const OfferedSolid *> found = FindOfferedSolids(text);
+    if (found.size() == 1)
+        return found.front()->id;
+    if (found.empty())
+        refuse(QStringLiteral("--solid: kein Körper heißt %1; „kantora --list“ zeigt die 24 "
+                              "Körper mit Nummer und Namen.")
+                   .arg(quoted(text)));
+    QStringList names;
+    for (const OfferedSolid *solid : found)
+        names.append(quoted(QString::fromUtf8(solid->name)));
+    refuse(QStringLiteral("--solid: %1 passt auf %2; bitte den ganzen Namen angeben.")
+               .arg(quoted(text), GermanList(names, QStringLiteral("und"))));
 }
 
 DrawingMode viewOf(const QString &text)
@@ -82,19 +99,42 @@ DrawingMode viewOf(const QString &text)
                .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
 }
 
-// The file to write is a picture or a model, as its suffix says.
-struct Output
+// The file --export writes: a picture or a model, as its suffix says.
+struct Target
 {
     const PictureFormatRow *picture = nullptr;
     std::optional<ModelFormat> model;
 };
 
-Output outputOf(const QString &path)
+Target targetNamed(const QString &path)
 {
-    Output output{PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
-    if (output.picture || output.model)
-        return output;
+    return {PictureFormatFromSuffix(path), ModelFormatFromSuffix(path)};
+}
+
+// By --format where given, otherwise by the file's suffix; standard output ("-") has none.
+Target targetOf(const QCommandLineParser &parser, const QString &path)
+{
+    const Target byName = targetNamed(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (parser.isSet(QStringLiteral("format"))) {
+        QString name = parser.value(QStringLiteral("format")).toLower();
+        if (name.startsWith(QLatin1Char('.')))
+            name.remove(0, 1);
+        const Target chosen = targetNamed(QStringLiteral("-.") + name);
+        if (!chosen.picture && !chosen.model)
+            refuse(QStringLiteral("--format erwartet bei --export %1, nicht %2.")
+                       .arg(FileFormatList(QStringLiteral("oder")), quoted(name)));
+        if ((byName.picture || byName.model) && suffix != name)
+            refuse(QStringLiteral("--format %1 passt nicht zur Endung %2.")
+                       .arg(name, quoted(QLatin1Char('.') + suffix)));
+        return chosen;
+    }
+    if (byName.picture || byName.model)
+        return byName;
+    if (IsStandardOutput(path))
+        refuse(QStringLiteral("--export - schreibt auf die Standardausgabe und braucht dazu "
+                              "--format mit %1.")
+                   .arg(FileFormatList(QStringLiteral("oder"))));
     refuse(QStringLiteral("--export: unbekannte Endung %1; möglich sind %2.")
                .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix),
                     GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("und"))));
@@ -109,67 +149,83 @@ QString sizeText(QSize size)
 struct Job
 {
     QString path;
-    Output output;
+    Target target;
     SceneSettings scene;
     double ratio = 1.0;
     bool transparent = false;
     double scale = 1.0;
 };
 
-Job jobOf(const QCommandLineParser &parser)
+// Whether the option is given and changes the output; the others are not looked at.
+bool isUsed(const QCommandLineParser &parser, Output output, const char *name)
 {
+    return OptionNamed(name).appliesTo[std::size_t(output)] && parser.isSet(QLatin1String(name));
+}
+
+SceneSettings sceneOf(const QCommandLineParser &parser, Output output)
+{
+    const auto used = [&parser, output](const char *name) { return isUsed(parser, output, name); };
+    SceneSettings scene;
+    if (used("solid"))
+        scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
+    if (used("pyramids"))
+        scene.pyramidPercent = integerIn(parser, "pyramids");
+    if (used("view"))
+        scene.mode = viewOf(parser.value(QStringLiteral("view")));
+    scene.markers = used("markers");
+    if (used("faces"))
+        scene.faces = integerIn(parser, "faces");
+    if (used("zoom"))
+        scene.zoomSteps = integerIn(parser, "zoom");
+    if (used("rotate")) {
+        const QString text = parser.value(QStringLiteral("rotate"));
+        const QStringList parts = text.split(QLatin1Char(','));
+        const QString what =
+            QStringLiteral("drei Winkel in Grad wie 10,-20,5, je %1").arg(rangeText("rotate"));
+        if (parts.size() != 3)
+            refuse(QStringLiteral("--rotate erwartet %1, nicht %2.").arg(what, quoted(text)));
+        scene.turnXY = numberIn("rotate", parts[0], what);
+        scene.turnYZ = numberIn("rotate", parts[1], what);
+        scene.turnXZ = numberIn("rotate", parts[2], what);
+    }
+    if (used("size")) {
+        const QString text = parser.value(QStringLiteral("size"));
+        const QStringList parts = text.split(QLatin1Char('x'));
+        const Range range = *OptionNamed("size").range;
+        bool okW = false, okH = false;
+        const int w = parts.size() == 2 ? parts[0].toInt(&okW, 10) : 0;
+        const int h = parts.size() == 2 ? parts[1].toInt(&okH, 10) : 0;
+        if (!okW || !okH || w < range.lowest || h < range.lowest || w > range.highest ||
+            h > range.highest)
+            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie %1, je %2, "
+                                  "nicht %3.")
+                       .arg(sizeText(DesignArea), rangeText("size"), quoted(text)));
+        scene.area = QSize(w, h);
+    }
+    return scene;
+}
+
+Job jobOf(const QCommandLineParser &parser, Output output)
+{
+    const auto used = [&parser, output](const char *name) { return isUsed(parser, output, name); };
     Job job;
     job.path = parser.value(QStringLiteral("export"));
     if (job.path.isEmpty())
         refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.output = outputOf(job.path);
-    SceneSettings &scene = job.scene;
-    if (parser.isSet(QStringLiteral("solid")))
-        scene.solidId = solidOf(parser.value(QStringLiteral("solid")));
-    if (parser.isSet(QStringLiteral("pyramids")))
-        scene.pyramidPercent = integerIn(parser, QStringLiteral("pyramids"), -99, 1000);
-    if (parser.isSet(QStringLiteral("view")))
-        scene.mode = viewOf(parser.value(QStringLiteral("view")));
-    scene.markers = parser.isSet(QStringLiteral("markers"));
-    if (parser.isSet(QStringLiteral("faces")))
-        scene.faces = integerIn(parser, QStringLiteral("faces"), 1, 1000000);
-    if (parser.isSet(QStringLiteral("zoom")))
-        scene.zoomSteps = integerIn(parser, QStringLiteral("zoom"), -ZoomStepLimit, ZoomStepLimit);
-    if (parser.isSet(QStringLiteral("rotate"))) {
-        const QString text = parser.value(QStringLiteral("rotate"));
-        const QStringList parts = text.split(QLatin1Char(','));
-        const QString what = QStringLiteral("drei Winkel in Grad wie 10,-20,5");
-        if (parts.size() != 3)
-            refuse(QStringLiteral("--rotate erwartet %1, nicht %2.").arg(what, quoted(text)));
-        scene.turnXY = numberIn(QStringLiteral("rotate"), parts[0], -1e6, 1e6, what);
-        scene.turnYZ = numberIn(QStringLiteral("rotate"), parts[1], -1e6, 1e6, what);
-        scene.turnXZ = numberIn(QStringLiteral("rotate"), parts[2], -1e6, 1e6, what);
-    }
-    if (parser.isSet(QStringLiteral("ratio")))
-        job.ratio = numberIn(QStringLiteral("ratio"), parser.value(QStringLiteral("ratio")), 1, 8,
-                             QStringLiteral("ein Verhältnis von 1 bis 8"));
-    if (parser.isSet(QStringLiteral("size"))) {
-        const QString text = parser.value(QStringLiteral("size"));
-        const QStringList parts = text.split(QLatin1Char('x'));
-        bool okW = false, okH = false;
-        const int w = parts.size() == 2 ? parts[0].toInt(&okW, 10) : 0;
-        const int h = parts.size() == 2 ? parts[1].toInt(&okH, 10) : 0;
-        if (!okW || !okH || w < 1 || h < 1 || w > MaxFrameSide || h > MaxFrameSide)
-            refuse(QStringLiteral("--size erwartet Breite x Höhe in Pixeln wie %1, je 1 bis "
-                                  "%2, nicht %3.")
-                       .arg(sizeText(DesignArea))
-                       .arg(MaxFrameSide)
-                       .arg(quoted(text)));
-        scene.area = QSize(w, h);
-    }
+    job.target = targetOf(parser, job.path);
+    job.scene = sceneOf(parser, output);
+    const SceneSettings &scene = job.scene;
+    if (used("ratio"))
+        job.ratio = numberIn("ratio", parser.value(QStringLiteral("ratio")),
+                             QStringLiteral("ein Verhältnis von %1").arg(rangeText("ratio")));
     if (std::lround(scene.area.width() * job.ratio) > MaxFrameSide ||
         std::lround(scene.area.height() * job.ratio) > MaxFrameSide)
         refuse(QStringLiteral("--size und --ratio ergeben mehr als %1 Pixel je Seite.")
                    .arg(MaxFrameSide));
-    job.transparent = parser.isSet(QStringLiteral("transparent"));
-    if (parser.isSet(QStringLiteral("scale")))
-        job.scale = numberIn(QStringLiteral("scale"), parser.value(QStringLiteral("scale")), 1e-9,
-                             1e9, QStringLiteral("einen Maßstab größer als 0"));
+    job.transparent = used("transparent");
+    if (used("scale"))
+        job.scale = numberIn("scale", parser.value(QStringLiteral("scale")),
+                             QStringLiteral("einen Maßstab von %1").arg(rangeText("scale")));
     return job;
 }
 
@@ -186,59 +242,99 @@ QString run(const Job &job)
     picture.faces = faces;
     picture.ratio = job.ratio;
     picture.transparent = job.transparent;
-    if (job.output.picture)
-        return job.output.picture->write(job.path, {&state, picture, QImage()});
-    return ExportModel(state, job.path, *job.output.model, job.scale);
+    if (job.target.picture)
+        return job.target.picture->write(job.path, {&state, picture, QImage()});
+    return ExportModel(state, job.path, *job.target.model, job.scale);
 }
 
-void addOptions(QCommandLineParser &parser)
+// The options that choose what is written; exactly one of them is given.
+constexpr std::array<const char *, 3> ModeOptions = {"export", "list", "properties"};
+
+Output outputOf(const QCommandLineParser &parser)
+{
+    QStringList given;
+    for (const char *name : ModeOptions) {
+        if (parser.isSet(QLatin1String(name)))
+            given.append(QLatin1String("--") + QLatin1String(name));
+    }
+    if (given.size() > 1)
+        refuse(QStringLiteral("%1 schließen einander aus; jeder Aufruf schreibt nur eines.")
+                   .arg(GermanList(given, QStringLiteral("und"))));
+    if (parser.isSet(QStringLiteral("list")))
+        return Output::List;
+    if (parser.isSet(QStringLiteral("properties")))
+        return Output::Properties;
+    if (!parser.isSet(QStringLiteral("export")))
+        refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --list oder "
+                              "--properties; ohne Argumente öffnet sich das Fenster."));
+    return targetOf(parser, parser.value(QStringLiteral("export"))).picture ? Output::Picture
+                                                                            : Output::Model;
+}
+
+// One line for each option given that does nothing for the output.
+QStringList ignoredOptions(const QCommandLineParser &parser, Output output)
+{
+    QStringList lines;
+    for (const OptionRow &option : Options) {
+        if (parser.isSet(QLatin1String(option.name)) && !option.appliesTo[std::size_t(output)])
+            lines.append(QStringLiteral("Warnung: --%1 hat für %2 keine Wirkung und wird "
+                                        "übergangen.")
+                             .arg(QLatin1String(option.name), OutputText(output)));
+    }
+    return lines;
+}
+
+QString formatOf(const QCommandLineParser &parser, Output output)
+{
+    const QStringList names = FormatNames(output);
+    if (!parser.isSet(QStringLiteral("format")))
+        return names.value(0);
+    const QString text = parser.value(QStringLiteral("format"));
+    if (!names.contains(text))
+        refuse(
+            QStringLiteral("--format erwartet bei %1 %2, nicht %3.")
+                .arg(OutputText(output), GermanList(names, QStringLiteral("oder")), quoted(text)));
+    return text;
+}
+
+// Each option once: a second value would silently replace the first.
+void refuseRepeated(const QCommandLineParser &parser, const QList<QCommandLineOption> &options)
+{
+    QHash<QString, QString> longName;
+    for (const QCommandLineOption &option : options) {
+        for (const QString &name : option.names())
+            longName.insert(name, option.names().last());
+    }
+    QStringList seen;
+    for (const QString &name : parser.optionNames()) {
+        const QString option = longName.value(name, name);
+        if (seen.contains(option))
+            refuse(QStringLiteral("--%1 ist mehrfach angegeben; jede Option gilt nur einmal.")
+                       .arg(option));
+        seen.append(option);
+    }
+}
+
+QList<QCommandLineOption> addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
-                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const auto add = [&parser](const char *name, const QString &description,
-                               const char *valueName = nullptr) {
-        QCommandLineOption option(QString::fromLatin1(name), description);
-        if (valueName)
-            option.setValueName(QString::fromUtf8(valueName));
+                       "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei, "
+                       "mit --list die Liste der Körper."));
+    // Qt's own help option would also offer --help-all, which lists options of Qt's that the
+    // command line does not have.
+    QList<QCommandLineOption> options{QCommandLineOption(
+        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe."))};
+    parser.addOption(options.first());
+    options.append(parser.addVersionOption());
+    for (const OptionRow &row : Options) {
+        QCommandLineOption option(QString::fromLatin1(row.name), HelpText(row));
+        if (row.valueName)
+            option.setValueName(QString::fromUtf8(row.valueName));
         parser.addOption(option);
-    };
-    add("export",
-        QStringLiteral("Schreibt DATEI und beendet sich ohne Fenster; das Format folgt aus der "
-                       "Endung: %1.")
-            .arg(GermanList(PictureSuffixes() + ModelSuffixes(), QStringLiteral("oder"))),
-        "DATEI");
-    add("solid",
-        "Der Körper: Katalognummer wie 4008 oder Name der Liste wie Tetraeder (Vorgabe: "
-        "Abgeschrägtes Dodekaeder).",
-        "NR|NAME");
-    add("pyramids", "Pyramidenhöhe in Prozent, -99 bis 1000 (Vorgabe: 50).", "P");
-    QStringList views;
-    for (const View &view : Views)
-        views.append(QStringLiteral("%1 (%2%3)")
-                         .arg(QLatin1String(view.name), QString::fromUtf8(view.label),
-                              view.mode == DefaultView ? QStringLiteral(", Vorgabe") : QString()));
-    add("view", QStringLiteral("Ansicht: %1.").arg(GermanList(views, QStringLiteral("oder"))),
-        "ANSICHT");
-    add("markers", "Punkte hervorheben.");
-    add("faces", "Nur die ersten N Seitenflächen zeichnen (Vorgabe: alle).", "N");
-    add("zoom", "N Vergrößerungsschritte um 1,1, -60 bis 60; negativ verkleinert (Vorgabe: 0).",
-        "N");
-    add("rotate",
-        "Einmal nach der Startlage drehen, in Grad in der x-y-, y-z- und x-z-Ebene (Vorgabe: "
-        "0,0,0).",
-        "XY,YZ,XZ");
-    add("size",
-        QStringLiteral("Größe der Zeichenfläche in Pixeln (Vorgabe: %1).")
-            .arg(sizeText(DesignArea)),
-        "BxH");
-    add("ratio",
-        "Gerätepixel je Pixel, 1 bis 8 (Vorgabe: 1): das Bild wird so viel feiner gezeichnet.",
-        "R");
-    add("transparent", "PNG und SVG ohne weißen Hintergrund.");
-    add("scale", "Modellformate: Koordinaten in Katalogeinheiten mal S (Vorgabe: 1).", "S");
+        options.append(option);
+    }
+    return options;
 }
 
 } // namespace
@@ -252,27 +348,51 @@ int RunCommandLine(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    addOptions(parser);
+    const QList<QCommandLineOption> options = addOptions(parser);
     if (!parser.parse(QCoreApplication::arguments())) {
         err << "kantora: " << parser.errorText() << '\n';
         return 2;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText();
-        return 0;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        QTextStream(stdout) << "kantora " << QCoreApplication::applicationVersion() << '\n';
-        return 0;
-    }
     try {
+        refuseRepeated(parser, options);
+        if (parser.isSet(QStringLiteral("help"))) {
+            QTextStream(stdout) << parser.helpText();
+            return 0;
+        }
+        if (parser.isSet(QStringLiteral("version"))) {
+            QTextStream(stdout) << "kantora " << QCoreApplication::applicationVersion() << '\n';
+            return 0;
+        }
         if (!parser.positionalArguments().isEmpty())
             refuse(QStringLiteral("unerwartetes Argument %1; „kantora --help“ zeigt die Optionen.")
                        .arg(quoted(parser.positionalArguments().first())));
-        if (!parser.isSet(QStringLiteral("export")))
-            refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI; ohne Argumente "
-                                  "öffnet sich das Fenster."));
-        const Job job = jobOf(parser);
+        const Output output = outputOf(parser);
+        const QStringList warnings = ignoredOptions(parser, output);
+        if (output == Output::List || output == Output::Properties) {
+            const QString format = formatOf(parser, output);
+            const SceneSettings scene = sceneOf(parser, output);
+            for (const QString &warning : warnings)
+                err << "kantora: " << warning << '\n';
+            err.flush();
+            QByteArray bytes;
+            if (output == Output::List) {
+                bytes = FormatTable(SolidList(), format);
+            } else {
+                Viewer viewer;
+                viewer.loadCatalogue();
+                bytes = PropertiesOutput(viewer, scene.solidId, scene.pyramidPercent,
+                                         *PropertiesFormatFromName(format));
+            }
+            const QString failure = WriteStandardOutput(bytes);
+            if (!failure.isEmpty()) {
+                err << "kantora: " << failure << '\n';
+                return 1;
+            }
+            return 0;
+        }
+        const Job job = jobOf(parser, output);
+        for (const QString &warning : warnings)
+            err << "kantora: " << warning << '\n';
         const QString failure = run(job);
         if (!failure.isEmpty()) {
             err << "kantora: " << failure << '\n';

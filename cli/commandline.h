@@ -1,6 +1,7 @@
 #pragma once
 
-// The command line: kantora [--export FILE [options]] | --help | --version. Runs without a
-// window and without a display. Returns the exit status: 0 done, 1 a file could not be
-// written, 2 bad usage (one line on standard error, nothing written).
+// The command line: kantora [--export FILE [options]] | --properties [--solid ..] [--pyramids ..]
+// [--format ..] | --help | --version. Runs without a window and without a display. Returns the
+// exit status: 0 done, 1 a file (or standard output) could not be written, 2 bad usage (one line
+// on standard error, nothing written).
 int RunCommandLine(int argc, char *argv[]);

@@ -222,15 +222,30 @@ QString writeStl(const QString &path, const Mesh &mesh, const QString &title)
 
 QString writeObj(const QString &path, const Mesh &mesh, const QString &title)
 {
+    if (IsStandardOutput(path))
+        return CannotWriteText(path, QStringLiteral("eine OBJ-Datei braucht ihre Materialdatei "
+                                                    "daneben und kann nicht auf die "
+                                                    "Standardausgabe geschrieben werden."));
     const QString materialPath = MaterialPath(path);
     if (QFileInfo(materialPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
         return CannotWriteText(
             path, QStringLiteral("die Materialdatei bekäme denselben Namen wie das Modell."));
-    // The materials first: an OBJ file on disk always finds the file it names.
-    const QString error = SaveFile(materialPath, MaterialText());
-    if (!error.isEmpty())
-        return error;
-    return SaveFile(path, ObjText(mesh, QFileInfo(materialPath).fileName(), title));
+    // The OBJ names its material file on a line of its own: a line break or another control
+    // character in the name would end that line and turn the rest of the name into OBJ text.
+    const QString materialName = QFileInfo(materialPath).fileName();
+    if (std::any_of(materialName.begin(), materialName.end(),
+                    [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return CannotWriteText(path, QStringLiteral("der Name enthält einen Zeilenumbruch oder "
+                                                    "ein anderes Steuerzeichen, das in der "
+                                                    "OBJ-Datei nicht stehen kann."));
+    const QByteArray materials = MaterialText();
+    const QByteArray model = ObjText(mesh, materialName, title);
+    // Both files or neither: an OBJ on disk always finds the materials it names, and a failed
+    // export leaves the old pair as it was.
+    const auto bytes = [](const QByteArray &text) {
+        return [&text](QIODevice &device) { return device.write(text) == text.size(); };
+    };
+    return SaveFiles({{materialPath, bytes(materials)}, {path, bytes(model)}});
 }
 
 } // namespace

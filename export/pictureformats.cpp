@@ -1,12 +1,20 @@
 #include "export/formats.h"
 #include "export/savefile.h"
 
+#include <cmath>
+
 namespace {
 
 QString writePng(const QString &path, const PictureSource &source)
 {
-    return SavePng(path, source.frame.isNull() ? RenderPicture(*source.state, source.request)
-                                               : FramePicture(source.frame));
+    QImage picture = source.frame.isNull() ? RenderPicture(*source.state, source.request)
+                                           : FramePicture(source.frame);
+    // A pixel of the drawing area is 1/96 inch, as on a screen at 96 dpi; a picture drawn R
+    // times finer has R times the resolution, so that other programs place it at the same size.
+    const int perMetre = int(std::lround(LogicalDotsPerInch * source.request.ratio / 0.0254));
+    picture.setDotsPerMeterX(perMetre);
+    picture.setDotsPerMeterY(perMetre);
+    return SavePng(path, picture);
 }
 
 QString writeSvg(const QString &path, const PictureSource &source)

@@ -81,7 +81,10 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
                                    const FrameRequest &request)
 {
     m_state = &state;
-    bitmap.setSize(request.frame.width(), request.frame.height());
+    if (request.pixels)
+        bitmap.setSize(request.frame.width(), request.frame.height());
+    else
+        bitmap.setSize(0, 0);
     Canvas &canvas = bitmap.canvas();
     // A 1-pixel outline of the clearing lies outside the bitmap; a wider one would show.
     canvas.setPenWidth(1);

@@ -47,6 +47,8 @@ struct FrameRequest
     TColor background = clWhite;
     FrameRecorder *recorder = nullptr;
     QPoint origin = QPoint();
+    // False when only the recorder needs the frame: no pixels are allocated or drawn.
+    bool pixels = true;
 };
 
 // The pixels of the frame that drawing this request can change, besides clearing what the last

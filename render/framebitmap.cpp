@@ -1,6 +1,10 @@
 #include "render/framebitmap.h"
 
+#include "common/error.h"
+
+#include <QLocale>
 #include <algorithm>
+#include <cstdlib>
 
 void FrameBitmap::setSize(int width, int height)
 {
@@ -15,7 +19,26 @@ void FrameBitmap::setSize(int width, int height)
     m_width = width;
     m_height = height;
     m_canvas.forgetContent();
-    m_image = (width > 0 && height > 0) ? QImage(width, height, QImage::Format_RGB32) : QImage();
+    m_image = QImage();
+    if (width == 0 || height == 0)
+        return;
+    // Allocated here rather than by QImage, which reports a failure only in English on standard
+    // error and with a null image.
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    auto *bits = static_cast<uchar *>(std::malloc(bytes));
+    if (!bits) {
+        m_width = m_height = 0;
+        throw KantoraError(
+            QStringLiteral("Für ein Bild von %1 × %2 Pixeln reicht der Arbeitsspeicher nicht: es "
+                           "braucht %3 MiB.")
+                .arg(width)
+                .arg(height)
+                .arg(QLocale(QLocale::German).toString(double(bytes) / (1 << 20), 'f', 0)));
+    }
+    m_image = QImage(
+        bits, width, height, bytesPerLine, QImage::Format_RGB32, [](void *p) { std::free(p); },
+        bits);
 }
 
 bool FrameBitmap::lend(QImage &target, const QRect &where, bool kept)

@@ -59,15 +59,17 @@ void SvgFrame::marker(const QRect &box)
               colour(clYellow) + "\"/>\n";
 }
 
-QByteArray SvgFrame::document(const QString &title, bool background) const
+QByteArray SvgFrame::document(const QString &title, bool background, QSize shownSize) const
 {
     const QByteArray w = QByteArray::number(m_size.width());
     const QByteArray h = QByteArray::number(m_size.height());
+    const QSize shown = shownSize.isValid() ? shownSize : m_size;
     QByteArray svg;
     svg.reserve(m_body.size() + 512);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
-           "\" height=\"" + h + "\" viewBox=\"0 0 " + w + ' ' + h + "\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           QByteArray::number(shown.width()) + "\" height=\"" + QByteArray::number(shown.height()) +
+           "\" viewBox=\"0 0 " + w + ' ' + h + "\">\n";
     svg += "<title>" + escaped(title) + "</title>\n";
     if (background)
         svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + colour(m_background) +

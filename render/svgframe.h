@@ -16,8 +16,10 @@ public:
     void line(QPoint from, QPoint to) override;
     void marker(const QRect &box) override;
 
-    // The whole document. Without a background the frame's clearing is left out.
-    QByteArray document(const QString &title, bool background) const;
+    // The whole document. Without a background the frame's clearing is left out. The document
+    // is shown at shownSize (the drawing area in logical pixels) where that is given, with the
+    // frame's device pixels as its coordinates; otherwise at the frame's size.
+    QByteArray document(const QString &title, bool background, QSize shownSize = QSize()) const;
 
 private:
     QByteArray coordinate(int value) const;

@@ -28,14 +28,20 @@ test_packages=(
   clang libclang-rt-14-dev
   # The source checks: every C++ file as .clang-format leaves it.
   clang-format
-  # Real-window tests and measurements under Xvfb; xclip reads what the window copied.
-  xvfb xauth xdotool x11-utils xclip
+  # Real-window tests and measurements under Xvfb; xclip reads what the window copied, openbox
+  # is the window manager some of them run under.
+  xvfb xauth xdotool x11-utils xclip openbox
   # The catalogue parser is also tested under a German locale.
   locales
-  # Export tests: mesh checks and an independent SVG renderer.
-  admesh librsvg2-bin
-  # The packaging check: validators, package tools, lintian.
-  desktop-file-utils appstream dpkg-dev lintian file man-db
+  # The accessibility test: a private D-Bus session, the AT-SPI bus and registry, and pyatspi
+  # for the system Python.
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  # Export tests: mesh checks, an independent SVG renderer, and ImageMagick's identify for a
+  # picture's resolution.
+  admesh librsvg2-bin imagemagick
+  # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and
+  # licensecheck.
+  desktop-file-utils appstream dpkg-dev lintian file man-db devscripts licensecheck
 )
 
 case "$1" in

@@ -6,6 +6,7 @@
 #include "export/mesh.h"
 #include "export/modelformats.h"
 #include "export/savefile.h"
+#include "isolation.h"
 #include "modelfixture.h"
 #include "render/depthorder.h"
 #include "render/frame.h"
@@ -421,89 +422,7 @@ ReadMesh readStl(const QByteArray &bytes)
     return m;
 }
 
-// --- failing on purpose: another user, a tiny disk ---
-
-// Where a write attempt runs: here; in a child that dropped root's rights (root ignores
-// permission bits); or in a child with a 16 KiB disk of its own, a tmpfs in a private user and
-// mount namespace, which needs no root.
-enum class Isolation { None, Nobody, SmallDisk };
-
-bool writeText(const char *path, const std::string &text)
-{
-    const int fd = open(path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    close(fd);
-    return ok;
-}
-
-// nullptr on success, otherwise what failed.
-const char *isolate(Isolation isolation, const QByteArray &diskFolder)
-{
-    if (isolation == Isolation::Nobody) {
-        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
-            return "dropping root's rights";
-        return nullptr;
-    }
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-        return "a private user and mount namespace";
-    if (!writeText("/proc/self/setgroups", "deny") ||
-        !writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return "the namespace's id maps";
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return "private mounts";
-    if (mount("kantora-test", diskFolder.constData(), "tmpfs", 0, "size=16k,mode=0777") != 0)
-        return "a 16 KiB tmpfs";
-    return nullptr;
-}
-
-// Runs work in a forked child and returns what it returned, or "SKIP: ..." when the child could
-// not be isolated as asked.
-QString runIsolated(Isolation isolation, const QString &diskFolder,
-                    const std::function<QString()> &work)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return QStringLiteral("SKIP: no pipe");
-    const QByteArray folder = QFile::encodeName(diskFolder);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return QStringLiteral("SKIP: no fork");
-    if (pid == 0) {
-        close(fds[0]);
-        alarm(60);
-        const char *failed = isolate(isolation, folder);
-        const QString result =
-            failed ? QStringLiteral("SKIP: %1 is not available here (%2)")
-                         .arg(QString::fromLatin1(failed), QString::fromLocal8Bit(strerror(errno)))
-                   : work();
-        const QByteArray bytes = result.toUtf8();
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    QByteArray bytes;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, n);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("the child ended with status %1").arg(status);
-    return QString::fromUtf8(bytes);
-}
+// --- failing on purpose: another user, a tiny disk (isolation.h) ---
 
 QString listing(const QString &folder)
 {
@@ -1134,7 +1053,9 @@ void TestMeshExport::writeFailures_data()
     const QString rights = QStringLiteral("keine Berechtigung.");
     const QString full = QStringLiteral("kein Platz auf dem Datenträger.");
     QTest::newRow("missing folder") << int(Setup::MissingFolder) << folder << false;
-    QTest::newRow("path through a file") << int(Setup::ThroughFile) << folder << false;
+    // %1: the file in the way
+    QTest::newRow("path through a file")
+        << int(Setup::ThroughFile) << QStringLiteral("„%1“ ist kein Ordner.") << false;
     QTest::newRow("name of a folder")
         << int(Setup::TargetIsFolder)
         << QStringLiteral("unter diesem Namen gibt es schon einen Ordner.") << false;
@@ -1250,6 +1171,8 @@ void TestMeshExport::writeFailures()
         QSKIP(qPrintable(outcome.mid(6)));
     const QStringList seen = outcome.split('\n');
     QCOMPARE(seen.size(), 4);
+    if (reason.contains(QLatin1String("%1")))
+        reason = reason.arg(QDir::toNativeSeparators(folder));
     QCOMPARE(seen[0], QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2")
                           .arg(QDir::toNativeSeparators(path), reason));
     QCOMPARE(seen[1], existing ? QString::fromLatin1(OldContent) : QStringLiteral("<keine Datei>"));
@@ -1298,8 +1221,9 @@ void TestMeshExport::exportRefused_data()
     QTest::newRow("OBJ, material file blocked: no OBJ")
         << "modell.obj" << obj << 1.0 << "modell.mtl"
         << "modell.mtl" << folder << "";
-    QTest::newRow("OBJ blocked after the materials") << "modell.obj" << obj << 1.0 << "modell.obj"
-                                                     << "modell.obj" << folder << "modell.mtl";
+    QTest::newRow("OBJ blocked: no material file either")
+        << "modell.obj" << obj << 1.0 << "modell.obj"
+        << "modell.obj" << folder << "";
     QTest::newRow("OBJ named .mtl")
         << "modell.mtl" << obj << 1.0 << ""
         << "modell.mtl"
@@ -1317,8 +1241,8 @@ void TestMeshExport::exportRefused_data()
         << "modell.stl" << QStringLiteral("der Maßstab ist zu groß.") << "";
 }
 
-// Refused exports name the file and the reason and write nothing, or, when the OBJ file itself
-// fails, leave only its complete material file.
+// Refused exports name the file and the reason and write nothing, neither the OBJ nor its
+// material file.
 void TestMeshExport::exportRefused()
 {
     QFETCH(QString, target);

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -18,6 +19,10 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     setFont(font);
     setWindowIcon(QIcon(QStringLiteral(":/icons/kantora.png")));
     InstallGermanTranslations(*this);
+    // The program keeps nothing between runs, but Qt's file dialog writes its history to the
+    // user's settings: pointed inside a device, its settings can be neither read nor written.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

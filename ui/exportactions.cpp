@@ -4,7 +4,10 @@
 #include "export/formats.h"
 #include "export/modelformats.h"
 #include "export/pngwriter.h"
+#include "model/pyramids.h"
 #include "model/state.h"
+#include "ui/propertieswindow.h"
+#include "viewer/viewer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QWidget>
+#include <cmath>
 
 struct ExportActions::Snapshot
 {
@@ -46,17 +50,19 @@ QString fileBaseName(const QString &solidName)
 
 } // namespace
 
-ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
-    : QObject(window), m_window(window), m_shown(std::move(shown)),
+ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::function<Shown()> shown)
+    : QObject(window), m_window(window), m_viewer(viewer), m_shown(std::move(shown)),
       m_save(new QAction(QStringLiteral("Bild speichern …"), this)),
       m_copy(new QAction(QStringLiteral("Bild kopieren"), this)),
       m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
-      m_menu(new QMenu(window)), m_folder(QDir::homePath())
+      m_properties(new QAction(QStringLiteral("Eigenschaften …"), this)), m_menu(new QMenu(window)),
+      m_folder(QDir::homePath())
 {
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    for (QAction *action : {m_save, m_copy, m_export}) {
+    m_properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    for (QAction *action : {m_save, m_copy, m_export, m_properties}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         window->addAction(action);
@@ -65,6 +71,7 @@ ExportActions::ExportActions(QWidget *window, std::function<Shown()> shown)
     connect(m_save, &QAction::triggered, this, &ExportActions::savePicture);
     connect(m_copy, &QAction::triggered, this, &ExportActions::copyPicture);
     connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
+    connect(m_properties, &QAction::triggered, this, &ExportActions::showProperties);
 }
 
 ExportActions::~ExportActions() = default;
@@ -144,6 +151,35 @@ void ExportActions::exportModel()
         return;
     }
     report(ExportModel(*shot.state, path, *format, 1.0));
+}
+
+namespace {
+
+// The height the model's pyramids stand at, as the field gave it.
+int percentOf(const PolyState &state)
+{
+    return int(std::lround(state.BuildFactor * 100.0));
+}
+
+} // namespace
+
+void ExportActions::modelShown(const PolyState &state)
+{
+    if (m_propertiesWindow && m_propertiesWindow->isVisible())
+        m_propertiesWindow->follow(state.SelectedId, percentOf(state));
+}
+
+void ExportActions::showProperties()
+{
+    const PolyState &state = m_viewer.state();
+    if (!m_propertiesWindow) {
+        m_propertiesWindow =
+            new PropertiesWindow(m_viewer.vertexLines(), m_viewer.faceLines(), m_window);
+        m_propertiesWindow->placeBeside(m_window);
+    }
+    m_propertiesWindow->follow(state.SelectedId, percentOf(state));
+    m_propertiesWindow->show();
+    m_propertiesWindow->raise();
 }
 
 void ExportActions::report(const QString &failure)

@@ -7,15 +7,17 @@
 #include <functional>
 #include <memory>
 
+class PropertiesWindow;
 class QAction;
 class QMenu;
 class QWidget;
+class Viewer;
 struct PolyState;
 
-// What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren" and "Modell
-// exportieren …" (OFF, OBJ, STL), as a context menu and as window shortcuts. Each takes the
-// picture and the solid as they are when it is chosen; the model, the animations and the
-// frames go on untouched while a dialog is open.
+// What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
+// exportieren …" (OFF, OBJ, STL) and "Eigenschaften …" (the solid's numbers), as a context menu
+// and as window shortcuts. Each takes the picture and the solid as they are when it is chosen;
+// the model, the animations and the frames go on untouched while a dialog is open.
 class ExportActions : public QObject
 {
     Q_OBJECT
@@ -29,10 +31,12 @@ public:
         PictureRequest request;
     };
 
-    ExportActions(QWidget *window, std::function<Shown()> shown);
+    ExportActions(QWidget *window, const Viewer &viewer, std::function<Shown()> shown);
     ~ExportActions() override;
 
     void popup(const QPoint &globalPosition);
+    // The window shows a frame of this model: the properties window, if open, follows it.
+    void modelShown(const PolyState &state);
 
 private:
     struct Snapshot;
@@ -43,13 +47,17 @@ private:
     void savePicture();
     void copyPicture();
     void exportModel();
+    void showProperties();
     void report(const QString &failure);
 
     QWidget *m_window;
+    const Viewer &m_viewer;
     std::function<Shown()> m_shown;
     QAction *m_save;
     QAction *m_copy;
     QAction *m_export;
+    QAction *m_properties;
     QMenu *m_menu;
+    PropertiesWindow *m_propertiesWindow = nullptr;
     QString m_folder;
 };

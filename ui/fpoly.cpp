@@ -1,15 +1,20 @@
 #include "ui/fpoly.h"
 
+#include "catalogue/offeredsolids.h"
 #include "model/transforms.h"
 #include "ui/application.h"
 #include "ui/exportactions.h"
 #include "ui/handlerobserver.h"
 #include "ui/intervaltimer.h"
 #include "ui/listbox.h"
+#include "ui/ownwindows.h"
 #include "ui/paintbox.h"
 #include "ui/spinedit.h"
+#include "ui/windowkeys.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCursor>
 #include <QExposeEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,11 +31,15 @@ TFpoly::TFpoly(const ResourceTable &resources, HandlerObserver *observer, QWidge
                           Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_viewer(resources), m_state(m_viewer.state()), ui(BuildFpolyControls(this)),
-      m_observer(observer), m_exports(new ExportActions(this, [this] { return shown(); }))
+      m_observer(observer), m_exports(new ExportActions(this, m_viewer, [this] { return shown(); }))
 {
+    new WindowKeys(this);
     ui.PB1->setFrameSource(this);
     attachHandlers();
+    addKeyActions();
     handle("FormCreate", [this] { FormCreate(); });
+    describeState();
+    viewTabStop();
 }
 
 TFpoly::~TFpoly()
@@ -88,10 +97,123 @@ void TFpoly::attachHandlers()
             ui.PB1->rect().contains(x, y))
             m_exports->popup(ui.PB1->mapToGlobal(QPoint(x, y)));
     });
+    // After the handlers: what a screen reader hears follows what they changed.
+    for (QPushButton *button : {ui.Button1, ui.Button2})
+        connect(button, &QPushButton::clicked, this, &TFpoly::describeState);
+    for (QRadioButton *radio : ui.ViewButtons) {
+        connect(radio, &QRadioButton::toggled, this, &TFpoly::describeState);
+        connect(radio, &QRadioButton::toggled, this, &TFpoly::viewTabStop);
+    }
+    connect(ui.LB1, &ListBox::entryChosen, this, &TFpoly::describeState);
     connect(ui.Timer1, &IntervalTimer::timeout, this,
             [this] { handle("Timer1Timer", [this] { Timer1Timer(ui.Timer1); }); });
     connect(ui.Timer2, &IntervalTimer::timeout, this,
             [this] { handle("Timer2Timer", [this] { Timer2Timer(ui.Timer2); }); });
+}
+
+QAction *TFpoly::addKeyAction(const char *text, const QList<QKeySequence> &keys,
+                              const std::function<void()> &run)
+{
+    auto *action = new QAction(QString::fromUtf8(text), this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+    return action;
+}
+
+void TFpoly::addKeyActions()
+{
+    // The zoom keys run the zoom buttons' handlers, as a click does; the buttons themselves
+    // stay out of the Tab order.
+    const struct
+    {
+        const char *text;
+        QList<QKeySequence> keys;
+        QToolButton *button;
+    } zooms[] = {
+        {"Vergrößern",
+         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+         ui.S2},
+        {"Verkleinern", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, ui.S3},
+        {"Originalgröße", {QKeySequence(Qt::CTRL | Qt::Key_0)}, ui.S1},
+    };
+    for (const auto &zoom : zooms) {
+        QAction *action =
+            addKeyAction(zoom.text, zoom.keys, [button = zoom.button] { button->click(); });
+        zoom.button->setAccessibleDescription(QStringLiteral("%1 (%2)").arg(
+            action->text(), action->shortcut().toString(QKeySequence::NativeText)));
+    }
+    const struct
+    {
+        const char *text;
+        Qt::Key key;
+        int dx, dy;
+    } turns[] = {
+        {"Nach links drehen", Qt::Key_Left, -KeyTurnPixels, 0},
+        {"Nach rechts drehen", Qt::Key_Right, KeyTurnPixels, 0},
+        {"Nach oben drehen", Qt::Key_Up, 0, -KeyTurnPixels},
+        {"Nach unten drehen", Qt::Key_Down, 0, KeyTurnPixels},
+    };
+    for (const auto &turn : turns) {
+        addKeyAction(turn.text, {QKeySequence(Qt::CTRL | turn.key)},
+                     [this, dx = turn.dx, dy = turn.dy] { turnByKeys(dx, dy); });
+    }
+    addKeyAction("Kontextmenü", {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+                 [this] { openMenuByKeys(); });
+}
+
+void TFpoly::turnByKeys(int dx, int dy)
+{
+    // A drag under way keeps its own start point.
+    if (m_state.Dragging)
+        return;
+    const QPoint from = ui.PB1->rect().center();
+    const QPoint to = from + QPoint(dx, dy);
+    handle("PB1MD", [&] { PB1MD(ui.PB1, Qt::LeftButton, from.x(), from.y()); });
+    handle("PB1MM", [&] { PB1MM(ui.PB1, to.x(), to.y()); });
+    handle("PB1MU", [&] { PB1MU(ui.PB1, Qt::LeftButton, to.x(), to.y()); });
+}
+
+void TFpoly::openMenuByKeys()
+{
+    // As a right click, it interrupts no drag.
+    if (m_state.Dragging)
+        return;
+    const QPoint pointer = ui.PB1->mapFromGlobal(QCursor::pos());
+    const bool over =
+        ui.PB1->rect().contains(pointer) && QApplication::widgetAt(QCursor::pos()) == ui.PB1;
+    m_exports->popup(ui.PB1->mapToGlobal(over ? pointer : ui.PB1->rect().center()));
+}
+
+void TFpoly::viewTabStop()
+{
+    // Only the checked view is a Tab stop, so Tab enters the group at the view shown; the arrow
+    // keys still move between all of them (Qt's exclusive buttons ignore the focus policy).
+    for (QRadioButton *radio : ui.ViewButtons)
+        radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TFpoly::describeState()
+{
+    const bool turning = ui.Timer1 && IsRotating(ui);
+    const bool deforming = ui.Timer2 && ui.Timer2->isEnabled();
+    QString view;
+    for (const QRadioButton *radio : ui.ViewButtons) {
+        if (radio->isChecked())
+            view = radio->text();
+    }
+    QString text =
+        QStringLiteral("%1, %2, %3")
+            .arg(OfferedSolidName(m_state.SelectedId), view,
+                 turning ? QStringLiteral("dreht sich") : QStringLiteral("dreht sich nicht"));
+    if (deforming)
+        text += QStringLiteral(", verformt sich");
+    ui.PB1->setAccessibleDescription(text);
+    ui.Button2->setAccessibleDescription(turning ? QStringLiteral("Rotation läuft")
+                                                 : QStringLiteral("Rotation steht"));
+    ui.Button1->setAccessibleDescription(deforming ? QStringLiteral("Verformung läuft")
+                                                   : QStringLiteral("Verformung steht"));
 }
 
 template <typename Handler> void TFpoly::handle(const char *name, Handler &&handler)
@@ -138,6 +260,7 @@ void TFpoly::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_exposeWatched && windowHandle()) {
         windowHandle()->installEventFilter(this);
+        m_ownWindows = new OwnWindows(windowHandle(), this);
         m_exposeWatched = true;
     }
     if (screen())
@@ -152,10 +275,13 @@ bool TFpoly::eventFilter(QObject *watched, QEvent *event)
         windowHandle()->isExposed()) {
         // Only what the window system uncovers of the drawing area is painted again, and a
         // repaint rebuilds; uncovering the left column alone must not. The region is what the
-        // window system reported, which only the expose event carries.
+        // window system reported, which only the expose event carries. What the program's own
+        // menus, tooltips and dialogs uncover was the picture a moment ago and is shown again
+        // from the window's store.
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        const QRegion exposed = static_cast<QExposeEvent *>(event)->region();
+        const QRegion exposed =
+            m_ownWindows->uncoveredByOthers(static_cast<QExposeEvent *>(event)->region());
         QT_WARNING_POP
         const QRect area(ui.PB1->mapTo(this, QPoint(0, 0)), ui.PB1->size());
         if (exposed.intersects(area))
@@ -290,6 +416,7 @@ void TFpoly::drawAndShow()
 {
     const FrameRequest request = frameRequest();
     ui.PB1->present(request, m_viewer.frameBounds(request));
+    m_exports->modelShown(m_state);
     if (m_observer)
         m_observer->frameShown();
 }

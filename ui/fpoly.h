@@ -9,9 +9,18 @@
 #include "ui/paintbox.h"
 #include "viewer/viewer.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QWidget>
+#include <functional>
 
 class HandlerObserver;
+class OwnWindows;
+class QAction;
+
+// One press of Ctrl with an arrow key turns the solid as a drag of this many pixels would, one
+// degree per pixel.
+constexpr int KeyTurnPixels = 5;
 
 // The main window: the controls and the handlers that tie them to the viewer core, which owns
 // the catalogue, the model and the frame.
@@ -58,6 +67,12 @@ public:
     void D3C(QObject *sender);
     void Timer2Timer(QObject *sender);
 
+    // Keyboard ways to what the pointer does: a drag of dx, dy pixels from the centre of the
+    // drawing area (Ctrl+arrow keys), and the context menu at the pointer when it is over the
+    // drawing area, else at the area's centre (Menu key, Shift+F10).
+    void turnByKeys(int dx, int dy);
+    void openMenuByKeys();
+
     DrawingMode drawingMode() const;
     // A frame was asked for and is not on screen yet: it waits for the next screen refresh, or
     // for the window to be shown.
@@ -81,6 +96,12 @@ private:
     const FrameBitmap &composedFrame() const override { return m_viewer.frame(); }
 
     void attachHandlers();
+    void addKeyActions();
+    QAction *addKeyAction(const char *text, const QList<QKeySequence> &keys,
+                          const std::function<void()> &run);
+    // What a screen reader says of the drawing area and of the animation buttons.
+    void describeState();
+    void viewTabStop();
     bool frameBounded() const;
     void drawAndShow();
     ExportActions::Shown shown() const;
@@ -99,4 +120,5 @@ private:
     int m_failedId = 0;
     bool m_rebuildFailed = false;
     bool m_exposeWatched = false;
+    OwnWindows *m_ownWindows = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/offeredsolids.h"
 #include "render/frame.h"
+#include "ui/accessibility.h"
 #include "ui/alignlayout.h"
 #include "ui/glyphs.h"
 #include "ui/intervaltimer.h"
@@ -48,9 +49,10 @@ QLabel *makeLabel(QWidget *parent, const char *text, QRect geometry, int pixelSi
     return label;
 }
 
-QToolButton *makeSpeedButton(QWidget *parent, const QImage &glyph, QRect geometry)
+QToolButton *makeSpeedButton(QWidget *parent, const QImage &glyph, QRect geometry, const char *name)
 {
     auto *button = new QToolButton(parent);
+    button->setAccessibleName(QString::fromUtf8(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(QIcon(QPixmap::fromImage(glyph)));
@@ -59,9 +61,13 @@ QToolButton *makeSpeedButton(QWidget *parent, const QImage &glyph, QRect geometr
     return button;
 }
 
-SpinEdit *makeSpinEdit(QWidget *parent, QRect geometry, int minValue, int maxValue, int value)
+// The caption names the field for assistive technology; the label's look stays as it is.
+SpinEdit *makeSpinEdit(QWidget *parent, QRect geometry, int minValue, int maxValue, int value,
+                       QLabel *caption, const char *description)
 {
     auto *edit = new SpinEdit(parent);
+    caption->setBuddy(edit);
+    edit->setAccessibleDescription(QString::fromUtf8(description));
     edit->initialise(minValue, maxValue, value);
     edit->setGeometry(geometry);
     return edit;
@@ -90,6 +96,8 @@ bool IsRotating(const FpolyControls &controls)
 
 FpolyControls BuildFpolyControls(QWidget *window)
 {
+    // Before any control exists: Qt keeps the first interface it makes for an object.
+    InstallAccessibility();
     FpolyControls c;
     window->setObjectName(QStringLiteral("Fpoly"));
     window->setWindowTitle(QStringLiteral("Kantora"));
@@ -109,9 +117,9 @@ FpolyControls BuildFpolyControls(QWidget *window)
     c.Panel5 = makePanel(c.Panel4, PanelGrey, "Panel5");
     panel4Layout->addAligned(c.Panel5, AlignLayout::Top, 222);
 
-    c.S2 = makeSpeedButton(c.Panel5, Glyphs::enlarge(), QRect(112, 11, 23, 22));
-    c.S3 = makeSpeedButton(c.Panel5, Glyphs::shrink(), QRect(160, 11, 23, 22));
-    c.S1 = makeSpeedButton(c.Panel5, Glyphs::reset(), QRect(136, 11, 23, 22));
+    c.S2 = makeSpeedButton(c.Panel5, Glyphs::enlarge(), QRect(112, 11, 23, 22), "Vergrößern");
+    c.S3 = makeSpeedButton(c.Panel5, Glyphs::shrink(), QRect(160, 11, 23, 22), "Verkleinern");
+    c.S1 = makeSpeedButton(c.Panel5, Glyphs::reset(), QRect(136, 11, 23, 22), "Originalgröße");
     c.Label2 = makeLabel(c.Panel5, "x-Drehwinkel", QRect(14, 45, 84, 16), 13);
     c.Label3 = makeLabel(c.Panel5, "y-Drehwinkel", QRect(14, 75, 85, 16), 13);
     c.Label4 = makeLabel(c.Panel5, "z-Drehwinkel", QRect(14, 105, 84, 16), 13);
@@ -120,11 +128,16 @@ FpolyControls BuildFpolyControls(QWidget *window)
     c.Label6 = makeLabel(c.Panel5, "Pyramiden %", QRect(14, 165, 83, 14), 0);
     c.Button1 = new QPushButton(QStringLiteral("stetige Verformung"), c.Panel5);
     c.Button1->setGeometry(30, 194, 137, 25);
-    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, StartStepXY);
-    c.SpinEdit2 = makeSpinEdit(c.Panel5, QRect(122, 74, 64, 23), -15, 15, 0);
-    c.SpinEdit3 = makeSpinEdit(c.Panel5, QRect(122, 104, 64, 23), -15, 15, 0);
-    c.Rx1 = makeSpinEdit(c.Panel5, QRect(122, 134, 64, 23), 1, 15, 1);
-    c.Rx2 = makeSpinEdit(c.Panel5, QRect(122, 164, 64, 23), 1, 50, 50);
+    c.SpinEdit1 = makeSpinEdit(c.Panel5, QRect(122, 44, 64, 23), -15, 15, StartStepXY, c.Label2,
+                               "Drehschritt der Rotation in der x-y-Ebene, in Viertelgrad");
+    c.SpinEdit2 = makeSpinEdit(c.Panel5, QRect(122, 74, 64, 23), -15, 15, 0, c.Label3,
+                               "Drehschritt der Rotation in der y-z-Ebene, in Viertelgrad");
+    c.SpinEdit3 = makeSpinEdit(c.Panel5, QRect(122, 104, 64, 23), -15, 15, 0, c.Label4,
+                               "Drehschritt der Rotation in der x-z-Ebene, in Viertelgrad");
+    c.Rx1 = makeSpinEdit(c.Panel5, QRect(122, 134, 64, 23), 1, 15, 1, c.Label5,
+                         "Anzahl der gezeichneten Dreiecke");
+    c.Rx2 = makeSpinEdit(c.Panel5, QRect(122, 164, 64, 23), 1, 50, 50, c.Label6,
+                         "Höhe der Pyramiden in Prozent");
 
     c.Panel7 = makePanel(c.Panel4, PanelGrey, "Panel7");
     panel4Layout->addAligned(c.Panel7, AlignLayout::Top, 120);
@@ -141,6 +154,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     c.R4 = c.ViewButtons[ViewIndex(DrawingMode::ColouredFaces)];
 
     c.LB1 = new ListBox(c.Panel4);
+    c.LB1->setAccessibleName(QString::fromUtf8("Körper"));
     c.LB1->setFrameShape(QFrame::NoFrame);
     QPalette listPalette = c.LB1->palette();
     listPalette.setColor(QPalette::Base, QColor::fromRgb(PanelGrey));
@@ -160,6 +174,7 @@ FpolyControls BuildFpolyControls(QWidget *window)
     panel2Layout->addAligned(c.Panel6, AlignLayout::Client);
     auto *panel6Layout = new AlignLayout(c.Panel6);
     c.PB1 = new PaintBox(c.Panel6);
+    c.PB1->setAccessibleName(QString::fromUtf8("Zeichenfläche"));
     panel6Layout->addAligned(c.PB1, AlignLayout::Client);
 
     c.Timer1 = new IntervalTimer(window);

@@ -1,5 +1,6 @@
 #include "ui/spinedit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -46,6 +47,10 @@ SpinEdit::SpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     setFocusPolicy(Qt::StrongFocus);
     // Every text change counts, whoever makes it: typing, paste, undo, stepping, the program.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent event(this, value());
+            QAccessible::updateAccessibility(&event);
+        }
         if (!m_silent)
             emit changed();
     });

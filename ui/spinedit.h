@@ -15,6 +15,7 @@
 //  6. Losing the keyboard focus with a value outside the range sets the clamped value.
 //  7. The mouse wheel steps only a field that has the keyboard focus, and never gives it the
 //     focus; otherwise the wheel goes on to the parent.
+//  8. Assistive technology is told the number (value()) at every change of the shown text.
 class SpinEdit : public QAbstractSpinBox
 {
     Q_OBJECT

@@ -59,14 +59,19 @@ QByteArray RenderSvg(const PolyState &state, const PictureRequest &request)
     FrameRequest frame = frameRequest(request);
     frame.background = clWhite;
     frame.recorder = &svg;
+    frame.pixels = false;
     composer.compose(bitmap, state, frame);
     return svg.document(QStringLiteral("Kantora – %1").arg(OfferedSolidName(state.SelectedId)),
-                        !request.transparent);
+                        !request.transparent, request.area);
 }
 
 QImage FramePicture(QImage frame)
 {
-    // In place when the frame is the caller's alone (a picture just drawn): no copy of its pixels.
-    frame.convertTo(QImage::Format_ARGB32);
-    return frame;
+    // A frame's pixels are opaque 0xffRRGGBB, already what ARGB32 holds: the picture is the
+    // frame's own memory seen in that format, not a converted copy.
+    auto *kept = new QImage(std::move(frame));
+    uchar *bits = kept->bits(); // a copy only where the frame is still shared
+    return QImage(
+        bits, kept->width(), kept->height(), kept->bytesPerLine(), QImage::Format_ARGB32,
+        [](void *image) { delete static_cast<QImage *>(image); }, kept);
 }

@@ -7,6 +7,9 @@
 #include <QSize>
 #include <QString>
 
+// The resolution a logical pixel stands for: the window is laid out at 96 dpi.
+constexpr double LogicalDotsPerInch = 96.0;
+
 // One picture of a model for saving or copying: the drawing area, the view, the faces drawn,
 // the device pixel ratio it is drawn at, and whether the background stays out.
 struct PictureRequest
@@ -28,5 +31,6 @@ QImage RenderFrame(const PolyState &state, const FrameRequest &request);
 // The same drawing as an SVG document, titled with the solid's name.
 QByteArray RenderSvg(const PolyState &state, const PictureRequest &request);
 
-// A frame as the window shows it, as the 32-bit picture a saved PNG holds.
+// A frame as the window shows it, as the 32-bit picture a saved PNG holds. It shares the frame's
+// pixels where the frame is no longer shared otherwise.
 QImage FramePicture(QImage frame);

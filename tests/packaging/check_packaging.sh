@@ -2,7 +2,7 @@
 # Builds the Debian package from a build folder into a temporary folder and checks it as a user's
 # system would see it: the file list and modes, the control fields and the dependencies found by
 # dpkg-shlibdeps, the menu entry and the AppStream metadata as shipped, the icons, the manual
-# page and the changelog, and lintian.
+# page and the changelog, the hardening of the binary, the licence, and lintian.
 #   check_packaging.sh <cpack> <build-dir> <version>
 set -euo pipefail
 
@@ -13,7 +13,7 @@ sizes=(16 22 24 32 48 64 128 256 512)
 appstream_id=org.example.kantora
 
 for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian \
-    desktop-file-validate appstreamcli lexgrog file; do
+    desktop-file-validate appstreamcli lexgrog file hardening-check readelf python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (scripts/setup.sh test installs it)"
         exit 77
@@ -111,14 +111,20 @@ passed "desktop-file-validate; the entry's command and icon are in the package"
 
 section
 metainfo="$share/metainfo/$appstream_id.metainfo.xml"
-if ! appstreamcli validate --no-net --strict "$metainfo" >"$work/asv" 2>&1; then
+# Pedantic hints are shown too and fail as well: the file has none, so any is new.
+if ! appstreamcli validate --no-net --strict --pedantic "$metainfo" >"$work/asv" 2>&1 ||
+    grep -qE '^[EWIP]: ' "$work/asv"; then
     cat "$work/asv" >&2
-    fail "appstreamcli validate --no-net --strict"
+    fail "appstreamcli validate --no-net --strict --pedantic"
 fi
+grep -qxF '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo's project_license is not GPL-3.0-or-later"
+grep -qE 'https?://' <(grep -v -e '<metadata_license>' -e 'xmlns' "$metainfo") &&
+    fail "the metainfo names a web address: $(grep -oE 'https?://[^<" ]+' "$metainfo" | head -1)"
 grep -qF "<launchable type=\"desktop-id\">kantora.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch kantora.desktop"
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-passed "appstreamcli validate --no-net --strict; launchable and release $version"
+passed "appstreamcli validate --no-net --strict --pedantic; GPL-3.0-or-later, no web address, launchable and release $version"
 
 section
 for size in "${sizes[@]}"; do
@@ -137,15 +143,54 @@ man="$share/man/man1/kantora.1.gz"
 lexgrog "$man" | grep -q ': "kantora - ' || fail "lexgrog finds no NAME line: $(lexgrog "$man" 2>&1)"
 grep -qF ".TH KANTORA 1 " <(zcat "$man") || fail "the manual page has no .TH KANTORA 1"
 grep -qF "Kantora $version" <(zcat "$man") || fail "the manual page does not name version $version"
+# The headings of Debian's German manual pages, in their usual order.
+headings="$(zcat "$man" | sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' | tr '\n' '|')"
+[[ "$headings" =~ ^BEZEICHNUNG\|ÜBERSICHT\|BESCHREIBUNG\|OPTIONEN\| ]] ||
+    fail "the manual page does not start with BEZEICHNUNG, ÜBERSICHT, BESCHREIBUNG, OPTIONEN: $headings"
+for heading in 'EXIT\-STATUS' UMGEBUNG DATEIEN 'SIEHE AUCH'; do
+    [[ "|$headings" == *"|$heading|"* ]] || fail "the manual page has no heading $heading"
+done
 zcat "$share/doc/kantora/changelog.gz" >"$work/changelog"
 changelog_version="$(dpkg-parsechangelog -l "$work/changelog" -S Version)" || true
 [ "$changelog_version" = "$version" ] || fail "the newest changelog entry is '$changelog_version'"
-passed "manual page (lexgrog) and changelog"
+passed "manual page (lexgrog, German headings) and changelog"
 
-# Warnings fail too: there are none today, and a new one should be looked at.
-if lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" \
+# --- The binary's hardening ---------------------------------------------------------------------
+section
+binary="$root/usr/bin/kantora"
+readelf -d "$binary" >"$work/dynamic"
+grep -E '\((RUNPATH|RPATH)\)' "$work/dynamic" >&2 && fail "the installed binary has a search path"
+# Debian 12's C start files carry no IBT/SHSTK note, so no program linked there has control flow
+# protection (/usr/bin/ls neither); the other checks are all required.
+if ! hardening-check --nocfprotection --verbose "$binary" >"$work/hardening" 2>&1; then
+    # Fortify is judged from the functions called: a program whose buffer sizes are never known
+    # at compile time keeps only unchecked calls and is reported as unprotected (the tool's manual
+    # calls this a false alarm). Then every file compiled into the binary must have had the flag.
+    if grep -E ': no' "$work/hardening" | grep -v '(ignored)$' |
+        grep -qv 'Fortify Source functions: no, only unprotected'; then
+        cat "$work/hardening" >&2
+        fail "hardening-check"
+    elif ! python3 - "$build/compile_commands.json" <<'PY'
+import json, sys
+commands = json.load(open(sys.argv[1]))
+project = [c for c in commands if "/_deps/" not in c["file"]]
+missing = [c["file"] for c in project if "-D_FORTIFY_SOURCE=2" not in c["command"]
+           or "-fstack-protector-strong" not in c["command"]]
+print(f"{len(project) - len(missing)} of {len(project)} files compiled with FORTIFY and the stack protector")
+sys.exit(1 if missing or not project else 0)
+PY
+    then
+        cat "$work/hardening" >&2
+        fail "files compiled without -D_FORTIFY_SOURCE=2"
+    fi
+fi
+grep -E 'Stack protected: yes' "$work/hardening" >/dev/null || fail "no stack protector"
+passed "hardening-check: PIE, stack protector, FORTIFY, RELRO, BIND_NOW; no RUNPATH"
+
+# Pedantic tags and warnings fail too: there are none today, and a new one should be looked at.
+if lintian --pedantic --fail-on error,warning,pedantic --display-info --tag-display-limit 0 "$deb" \
     >"$work/lintian" 2>&1; then
-    ok "lintian: no errors, no warnings"
+    ok "lintian --pedantic: no errors, no warnings, no pedantic tags"
 else
     fail "lintian"
 fi

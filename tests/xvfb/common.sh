@@ -79,7 +79,22 @@ prepare_run() {
     for program in "$KANTORA" "$XSHOT" "$IMGCHECK"; do
         [ -x "$program" ] || fail "missing $program; build the targets kantora, kantora_xshot and kantora_imgcheck"
     done
-    export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/../lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    # A copy in the work folder: a program run as another user may not reach the source tree
+    # (a clone inside a folder only its owner may enter).
+    install -m 644 "$(dirname "${BASH_SOURCE[0]}")/../lsan.supp" "$WORK/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+# as_nobody: when run by root, sets as_user to the command prefix that runs a program as user
+# 65534, opens the work folder to that user and gives it its own copy of the program, which it
+# may not reach where it was built; otherwise leaves as_user empty.
+as_nobody() {
+    as_user=()
+    [ "$(id -u)" -eq 0 ] || return 0
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    chmod 755 "$WORK"
+    install -m 755 "$KANTORA" "$WORK/kantora"
+    KANTORA="$WORK/kantora"
 }
 
 # start_display [WxH]: starts Xvfb (1280x1024 unless given) on a free display; it writes the

@@ -10,6 +10,8 @@ BUILD="$(cd "${1:?usage: run_export_tests.sh <build-dir>}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
+# shellcheck source=dialogs.sh
+source "$HERE/dialogs.sh"
 
 prepare_run xclip
 
@@ -17,12 +19,8 @@ prepare_run xclip
 # it refuses a user (root may write anywhere). Its files go to a folder that user may write.
 OUT="$WORK/out"
 mkdir -p "$OUT/gesperrt"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
-    chmod 755 "$WORK"
-    chown -R 65534:65534 "$OUT"
-fi
+as_nobody
+[ "${#as_user[@]}" -eq 0 ] || chown -R 65534:65534 "$OUT"
 chmod 555 "$OUT/gesperrt"
 
 start_user_kantora() {
@@ -55,56 +53,6 @@ moving() {
     area "${1}2"
     same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
     [ "$diff" -gt 0 ] || fail "$3"
-}
-# dialog TITLE: waits for a window of that title and prints its id
-dialog() {
-    local id
-    id="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)" || true
-    # To stderr, as the caller captures stdout.
-    [ -n "$id" ] || fail "no window \"$1\" came up" >&2
-    echo "$id"
-}
-# viewable ID: whether the window is mapped and shown
-viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
-}
-# gone ID: waits until the window is no longer shown
-gone() {
-    local i
-    for i in $(seq 100); do
-        viewable "$1" || return 0
-        sleep 0.1
-    done
-    fail "window $1 stayed open"
-}
-# press ID KEY: gives the window the keyboard and presses the key, again if it is still open
-press() {
-    local i
-    for i in 1 2 3; do
-        xdotool windowfocus --sync "$1" 2>/dev/null || true
-        sleep 0.3
-        xdotool key --clearmodifiers "$2"
-        sleep 0.3
-        viewable "$1" || return 0
-    done
-}
-# save_as ID PATH: types a file name into the dialog and accepts it
-save_as() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-    sleep 0.3
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 -- "$2"
-    xdotool key --clearmodifiers Return
-    gone "$1"
-}
-# wait_file PATH: until the file exists (the program writes it after the dialog closes)
-wait_file() {
-    local i
-    for i in $(seq 50); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 was not written"
 }
 focus_main() {
     xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"

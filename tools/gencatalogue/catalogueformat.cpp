@@ -1,5 +1,7 @@
 #include "catalogueformat.h"
 
+#include "model/state.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,7 +14,8 @@ namespace GenCat {
 
 namespace {
 
-constexpr int paletteSize = 18;
+// The colour the program gives triangle j: j mod PaletteSize + 1.
+constexpr int paletteSize = PaletteSize;
 
 unsigned char asciiLower(unsigned char c)
 {

@@ -1,5 +1,6 @@
 // Builds the vertex and face catalogues of the 24 offered solids from exact constructions.
 //   kantora_gencat <out-dir>   writes <out-dir>/mpoly1.txt and <out-dir>/mpoly2.txt
+//   kantora_gencat --help     prints the usage line
 #include "catalogueformat.h"
 #include "constructions.h"
 #include "polyhedron.h"
@@ -511,10 +512,19 @@ int run(const std::string &outDir)
 
 } // namespace
 
+const char Usage[] = "usage: kantora_gencat <out-dir>   writes mpoly1.txt and mpoly2.txt into "
+                     "the existing folder <out-dir>\n";
+
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: kantora_gencat <out-dir>\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::cout << Usage;
+        return 0;
+    }
+    // A name starting with "-" is a mistyped option, never the folder meant.
+    if (argc != 2 || argument.empty() || argument.front() == '-') {
+        std::cerr << Usage;
         return 2;
     }
     try {

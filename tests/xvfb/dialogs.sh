@@ -1,0 +1,69 @@
+# shellcheck shell=bash
+# Dialogs of the real program: finding them, typing into them, closing them. Source it after
+# common.sh.
+
+# dialog TITLE: waits for a window of that title and prints its id
+dialog() {
+    local id=""
+    # A search dies on BadWindow when some other window goes away while it looks, which a busy
+    # machine makes likely: search again until the deadline instead.
+    for _ in $(seq 150); do
+        id="$(timeout 10 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)" || true
+        [ -n "$id" ] && break
+        sleep 0.2
+    done
+    # To stderr, as the caller captures stdout.
+    [ -n "$id" ] || fail "no window \"$1\" came up" >&2
+    echo "$id"
+}
+# viewable ID: whether the window is mapped and shown
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
+}
+# gone ID: waits until the window is no longer shown
+gone() {
+    local i
+    for i in $(seq 100); do
+        viewable "$1" || return 0
+        sleep 0.1
+    done
+    fail "window $1 stayed open"
+}
+# press ID KEY: gives the window the keyboard and presses the key, again if it is still open
+press() {
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$1" 2>/dev/null || true
+        sleep 0.3
+        xdotool key --clearmodifiers "$2"
+        sleep 0.3
+        viewable "$1" || return 0
+    done
+}
+# save_as ID PATH: types a file name into the dialog and accepts it
+save_as() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 -- "$2"
+    xdotool key --clearmodifiers Return
+    gone "$1"
+}
+# wait_file PATH: until the file exists (the program writes it after the dialog closes)
+wait_file() {
+    for _ in $(seq 50); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 was not written"
+}
+# message_box: waits for a window captioned "Kantora" other than the main window, prints its id
+message_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box="$(xdotool search --onlyvisible --name '^Kantora$' | grep -v "^$WINDOW_ID\$" | head -n1)" || true
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box came up" >&2
+    echo "$box"
+}
