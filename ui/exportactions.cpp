@@ -4,6 +4,7 @@
 #include "export/animation.h"
 #include "export/formats.h"
 #include "export/modelformats.h"
+#include "export/pngwriter.h"
 #include "export/savefile.h"
 #include "model/pyramids.h"
 #include "model/state.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QWidget>
 #include <cmath>
 
@@ -132,7 +134,12 @@ void ExportActions::savePicture()
 
 void ExportActions::copyPicture()
 {
-    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame));
+    // Programs that paste a PNG get the bytes saving writes; Qt programs the image itself.
+    const QImage picture = FramePicture(m_shown().frame);
+    auto *const data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), EncodePng(picture));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void ExportActions::exportModel()
