@@ -26,18 +26,28 @@ trap 'rm -f "$json"' EXIT
 
 /usr/bin/python3 - "$json" "${pin[*]:-unpinned}" <<'PY'
 import json
+import re
 import sys
 
 FLOOR = "BM_ClearCopyFloor"
 FRAME_LIMIT = 4.0  # every design-size frame, BM_Frame/<view>/<id>
 MIN_POSES = 32
 REBUILD, REBUILD_BASE, REBUILD_LIMIT = "BM_Rebuild/4008", "BM_Frame/coloured/4008", 1.5
+# Frames at device pixel ratios against ratio 1, and frames 16 ms apart against back-to-back
+# ones: (benchmark, base, limit).
+RELATIVE = [
+    ("BM_FrameRatio/coloured_markers/4008/2", "BM_FrameRatio/coloured_markers/4008/1", 4.5),
+    ("BM_FrameRatio/coloured_markers/4008/3", "BM_FrameRatio/coloured_markers/4008/1", None),
+    ("BM_FrameRatio/coloured_markers/4008/4", "BM_FrameRatio/coloured_markers/4008/1", 18.0),
+    ("BM_FramePaced/coloured_markers/4008", "BM_Frame/coloured_markers/4008", 1.5),
+]
 
 with open(sys.argv[1]) as f:
     report = json.load(f)
 medians = [b for b in report["benchmarks"] if b.get("aggregate_name") == "median"]
-# Manually timed benchmarks carry this suffix in their names.
-name = lambda b: b["run_name"].removesuffix("/manual_time")
+# Manually timed benchmarks carry this suffix in their names, and those of a fixed number of
+# iterations say so.
+name = lambda b: re.sub(r"(/iterations:\d+)?/manual_time$", "", b["run_name"])
 time = {name(b): b.get("pose_median_us", b["real_time"]) for b in medians}
 mean = {name(b): b["real_time"] for b in medians}
 poses = {name(b): b.get("poses") for b in medians}
@@ -83,6 +93,17 @@ if REBUILD in time and REBUILD_BASE in time:
         missed.append(REBUILD)
 else:
     missed.append(REBUILD + " (not measured)")
+
+for n, base, limit in RELATIVE:
+    if n not in time or base not in time:
+        missed.append(n + " (not measured)")
+        continue
+    ratio = time[n] / time[base]
+    verdict = "" if limit is None or ratio <= limit else "  MISSED"
+    print("%s / %s = %.2fx (limit %s)%s" %
+          (n, base, ratio, "%.1fx" % limit if limit else "none", verdict))
+    if verdict:
+        missed.append(n)
 
 if missed:
     print("targets missed: " + ", ".join(missed))

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -76,9 +77,12 @@ enum class Showing { InPlace, Copied };
 class Scene : private RebuildHost
 {
 public:
-    Scene(int id, FrameView view, int width, int height, Showing showing = Showing::InPlace)
-        : m_mode(view.mode), m_size(width, height), m_screen(width, height, QImage::Format_RGB32),
-          m_showing(showing)
+    // The drawing area is width x height; at a ratio above 1 its frame has that many times more
+    // device pixels along each side.
+    Scene(int id, FrameView view, int width, int height, Showing showing = Showing::InPlace,
+          int ratio = 1)
+        : m_mode(view.mode), m_size(width, height), m_frameSize(width * ratio, height * ratio),
+          m_ratio(ratio), m_screen(m_frameSize, QImage::Format_RGB32), m_showing(showing)
     {
         m_viewer.loadCatalogue();
         PolyState &state = m_viewer.state();
@@ -100,7 +104,7 @@ public:
     void pose(int k) { m_viewer.setPose(m_poses[std::size_t(k)]); }
     void frame()
     {
-        const FrameRequest request{m_size, m_size, m_mode, m_faces};
+        const FrameRequest request{m_frameSize, m_size, m_mode, m_faces, double(m_ratio)};
         if (m_showing == Showing::InPlace) {
             // Nothing else writes there, so the screen keeps each frame for the next.
             m_viewer.composeInto(m_screen, m_screen.rect(), m_shown, request);
@@ -112,6 +116,7 @@ public:
         benchmark::ClobberMemory();
     }
     Viewer &viewer() { return m_viewer; }
+    const QImage &screen() const { return m_screen; }
 
 private:
     int pyramidPercent() const override { return StartPercent; }
@@ -121,6 +126,8 @@ private:
     Viewer m_viewer;
     DrawingMode m_mode;
     QSize m_size;
+    QSize m_frameSize;
+    int m_ratio;
     int m_faces = 0;
     QImage m_screen;
     Showing m_showing;
@@ -142,20 +149,56 @@ void clearCopyFloor(benchmark::State &run)
     }
 }
 
+// What happens between two frames of the running program, 16 ms apart: the X server reads the
+// frame from the screen's memory into its own, and the event loop, the X server and whoever else
+// runs on the core meanwhile walk through memory of their own. Here, a copy of the frame and a
+// pass over a few megabytes, more than a core's own cache holds.
+class Interval
+{
+public:
+    explicit Interval(const QImage &screen)
+        : m_screen(screen), m_served(std::size_t(screen.sizeInBytes())), m_other(OtherBytes)
+    {
+    }
+
+    template <class TimePoint> void pass(TimePoint lastFrame)
+    {
+        std::this_thread::sleep_until(lastFrame + std::chrono::milliseconds(16));
+        std::memcpy(m_served.data(), m_screen.constBits(), m_served.size());
+        for (std::size_t i = 0; i < m_other.size(); i += 64)
+            m_other[i] = static_cast<unsigned char>(m_other[i] + 1);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    static constexpr std::size_t OtherBytes = 4 << 20;
+    const QImage &m_screen;
+    std::vector<unsigned char> m_served;
+    std::vector<unsigned char> m_other;
+};
+
+enum class Pace { BackToBack, Paced };
+
 // Each iteration draws the next pose and is timed alone, without putting the pose back (the
 // rotation tick's work); the median over the poses of their mean times is reported beside the
-// mean over all frames, with the number of poses it covers.
+// mean over all frames, with the number of poses it covers. Paced, frames are 16 ms apart with
+// an interval of other work between.
 void frame(benchmark::State &run, int id, FrameView view, int width, int height,
-           Showing showing = Showing::InPlace)
+           Showing showing = Showing::InPlace, int ratio = 1, Pace pace = Pace::BackToBack)
 {
     using Clock = std::chrono::steady_clock;
-    Scene scene(id, view, width, height, showing);
+    Scene scene(id, view, width, height, showing, ratio);
+    Interval interval(scene.screen());
     std::array<double, PoseCount> total{};
     std::array<std::int64_t, PoseCount> count{};
     int k = 0;
+    auto lastFrame = Clock::now();
     for (auto _ : run) {
         scene.pose(k);
+        if (pace == Pace::Paced)
+            interval.pass(lastFrame);
         const auto start = Clock::now();
+        lastFrame = start;
         scene.frame();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         run.SetIterationTime(seconds);
@@ -249,6 +292,24 @@ void registerAll()
     add("BM_FrameLarge/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, LargeWidth, LargeHeight);
     })->UseManualTime();
+    // The design drawing area on a high-dpi screen: ratio times finer.
+    for (const int ratio : {1, 2, 3, 4}) {
+        add("BM_FrameRatio/coloured_markers/4008/" + std::to_string(ratio),
+            [ratio](benchmark::State &run) {
+                frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::InPlace,
+                      ratio);
+            })
+            ->UseManualTime();
+    }
+    // Frames as the running program draws them, beside BM_Frame/coloured_markers/4008. Two
+    // rounds of the poses, about a second.
+    add("BM_FramePaced/coloured_markers/4008",
+        [](benchmark::State &run) {
+            frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::InPlace, 1,
+                  Pace::Paced);
+        })
+        ->UseManualTime()
+        ->Iterations(2 * PoseCount);
     // Where the frame cannot be drawn into the screen's memory.
     add("BM_FrameCopied/coloured_markers/4008", [](benchmark::State &run) {
         frame(run, 4008, ColouredMarkersView, DesignWidth, DesignHeight, Showing::Copied);

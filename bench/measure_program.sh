@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the running program from outside, under Xvfb, as a user would see it: start-up to the
 # first frame shown (median of 10 launches), peak resident memory, CPU while idle, and CPU and
-# frames shown per second with the rotation alone, the deformation alone and both together.
-# Frames shown are counted by kantora_framecounter from the X server's damage reports on the
-# drawing area.
+# frames shown per second with the rotation alone, the deformation alone and both together, at
+# scale 1 and again with QT_SCALE_FACTOR=2, the program's CPU beside the X server's. Frames shown
+# are counted by kantora_framecounter from the X server's damage reports on the drawing area.
 #
 # bench/measure_program.sh [--strict] <build-dir>
 #   Exits non-zero when the start-up, memory or idle target is missed; with --strict also when an
@@ -12,6 +12,7 @@
 # Environment:
 #   KANTORA_BENCH_CPU       the core the program runs on, pinned with taskset (default 2); it is
 #                           not pinned when taskset is missing or cannot use that core
+#   KANTORA_BENCH_X_CPU     the core the X server runs on (default: the next one), likewise
 #   KANTORA_BENCH_DISPLAY   the X display for Xvfb, e.g. :95 (default: the first free one from :90)
 #   KANTORA_MEASURE_SECONDS how long each animation is measured (default 30)
 #
@@ -38,17 +39,25 @@ done
 readonly LAUNCHES=10 IDLE_S=5 SETTLE_S=2
 readonly ANIMATION_S="${KANTORA_MEASURE_SECONDS:-30}"
 [[ "$ANIMATION_S" =~ ^[1-9][0-9]*$ ]] || { echo "KANTORA_MEASURE_SECONDS must be a whole number of seconds" >&2; exit 2; }
-# Targets: both animations together and the rotation alone, in % of one core; frames shown per
-# second, at most what a 60 Hz screen can show.
-readonly BOTH_LIMIT=8 ROTATION_LIMIT=6 FRAMES_LIMIT=60
+# Targets for the program: the rotation alone and both animations together, in % of one core, at
+# scale 1 and at scale 2; frames shown per second, at most what a 60 Hz screen can show.
+readonly ROTATION_LIMIT_1=4 BOTH_LIMIT_1=6 ROTATION_LIMIT_2=8 BOTH_LIMIT_2=12 FRAMES_LIMIT=60
 
-# Client area at (333, 86) without a window manager; "Rotation" is Button2 at (30, 8, 137, 25) in
-# Panel7 at (0, 222), "stetige Verformung" Button1 at (30, 194, 137, 25) in Panel5 at (0, 0).
-readonly ROTATION_X=$((333 + 30 + 68)) ROTATION_Y=$((86 + 222 + 8 + 12))
-readonly DEFORMATION_X=$((333 + 30 + 68)) DEFORMATION_Y=$((86 + 194 + 12))
+# In the client area (logical pixels, times the scale on the screen): "Rotation" is Button2 at
+# (30, 8, 137, 25) in Panel7 at (0, 222), "stetige Verformung" Button1 at (30, 194, 137, 25) in
+# Panel5 at (0, 0).
+readonly ROTATION_DX=$((30 + 68)) ROTATION_DY=$((222 + 8 + 12))
+readonly DEFORMATION_DX=$((30 + 68)) DEFORMATION_DY=$((194 + 12))
 
 # shellcheck source=pinning.sh
 source "$(dirname "$0")/pinning.sh"
+xcpu="${KANTORA_BENCH_X_CPU:-$((cpu + 1))}"
+xpin=()
+if command -v taskset >/dev/null && taskset -c "$xcpu" true 2>/dev/null; then
+  xpin=(taskset -c "$xcpu")
+else
+  echo "X server not pinned: taskset cannot use core $xcpu" >&2
+fi
 
 display="${KANTORA_BENCH_DISPLAY:-}"
 if [ -n "$display" ]; then
@@ -75,7 +84,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Room for the window scaled by 2.
+"${xpin[@]}" Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
 for _ in $(seq 100); do
@@ -94,63 +104,89 @@ for i in $(seq "$LAUNCHES"); do
   sleep 0.3
 done
 
-# CPU jiffies (utime + stime) of a process.
+# CPU jiffies (utime + stime) of a process, and jiffies over seconds as % of one core.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-cpu_percent() { # pid seconds
-  local before after
-  before="$(cpu_ticks "$1")"
-  sleep "$2"
-  after="$(cpu_ticks "$1")"
-  awk -v d="$((after - before))" -v hz="$(getconf CLK_TCK)" -v s="$2" \
-    'BEGIN { printf "%.1f", 100 * d / hz / s }'
+percent() { # ticks seconds
+  awk -v d="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / hz / s }'
 }
 
-/usr/bin/time -v -o "$work/time.txt" "${pin[@]}" "$program" &
-time_pid=$!
-# taskset becomes the program in the same process, the child of time.
-for _ in $(seq 100); do
-  program_pid="$(pgrep -P "$time_pid" || true)"
-  [ -n "$program_pid" ] &&
-    [ "$(readlink -f "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$program")" ] && break
-  program_pid=""
-  sleep 0.05
-done
-[ -n "$program_pid" ] || { echo "the program did not start" >&2; exit 1; }
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Kantora$' 2>/dev/null | head -1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "no visible window \"Kantora\"" >&2; exit 1; }
-sleep "$SETTLE_S"
+# launch ENV...: starts the program (under GNU time) with these variables set, waits for its
+# window and sets program_pid, time_pid and window, and the buttons' places on the screen.
+launch() {
+  env "$@" /usr/bin/time -v -o "$work/time.txt" "${pin[@]}" "$program" &
+  time_pid=$!
+  # taskset becomes the program in the same process, the child of time.
+  for _ in $(seq 100); do
+    program_pid="$(pgrep -P "$time_pid" || true)"
+    [ -n "$program_pid" ] &&
+      [ "$(readlink -f "/proc/$program_pid/exe" 2>/dev/null)" = "$(readlink -f "$program")" ] && break
+    program_pid=""
+    sleep 0.05
+  done
+  [ -n "$program_pid" ] || { echo "the program did not start" >&2; exit 1; }
+  window=""
+  for _ in $(seq 100); do
+    window="$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Kantora$' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "no visible window \"Kantora\"" >&2; exit 1; }
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^[XY]=')"
+  rotation_x=$((X + scale * ROTATION_DX)) rotation_y=$((Y + scale * ROTATION_DY))
+  deformation_x=$((X + scale * DEFORMATION_DX)) deformation_y=$((Y + scale * DEFORMATION_DY))
+  sleep "$SETTLE_S"
+}
 
-# CPU over the interval and, at the same time, the frames shown: "<cpu> <frames per second>".
+# Ends the program and waits for GNU time to report.
+finish() {
+  kill -TERM "$program_pid"
+  wait "$time_pid" 2>/dev/null || true
+  program_pid=""
+}
+
+# The program's and the X server's CPU over the interval and, at the same time, the frames
+# shown: "<program cpu> <X server cpu> <frames per second>".
 measure() { # seconds
   "$counter" "$window" "$1" >"$work/frames.txt" &
   local counter_pid=$!
-  local used
-  used="$(cpu_percent "$program_pid" "$1")"
+  local p0 x0 p1 x1
+  p0="$(cpu_ticks "$program_pid")" x0="$(cpu_ticks "$xvfb_pid")"
+  sleep "$1"
+  p1="$(cpu_ticks "$program_pid")" x1="$(cpu_ticks "$xvfb_pid")"
   wait "$counter_pid"
-  echo "$used $(awk '{ print $(NF - 5) }' "$work/frames.txt")"
+  echo "$(percent $((p1 - p0)) "$1") $(percent $((x1 - x0)) "$1") $(awk '{ print $(NF - 5) }' "$work/frames.txt")"
 }
 toggle() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 
-read -r idle idle_frames < <(measure "$IDLE_S")
-toggle "$ROTATION_X" "$ROTATION_Y"
-read -r rotating rotating_frames < <(measure "$ANIMATION_S")
-toggle "$DEFORMATION_X" "$DEFORMATION_Y"
-read -r both both_frames < <(measure "$ANIMATION_S")
-toggle "$ROTATION_X" "$ROTATION_Y"
-read -r deforming deforming_frames < <(measure "$ANIMATION_S")
-hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status")"
-toggle "$DEFORMATION_X" "$DEFORMATION_Y"
-read -r stopped stopped_frames < <(measure 2)
+# animations SCALE: the three animations and the stop after them, into the variables
+# <what>_<scale> ("<program cpu> <X server cpu> <frames per second>").
+animations() {
+  local -n rot="rotating_$1" both="both_$1" def="deforming_$1" stop="stopped_$1"
+  toggle "$rotation_x" "$rotation_y"
+  rot="$(measure "$ANIMATION_S")"
+  toggle "$deformation_x" "$deformation_y"
+  both="$(measure "$ANIMATION_S")"
+  toggle "$rotation_x" "$rotation_y"
+  def="$(measure "$ANIMATION_S")"
+  hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status")"
+  toggle "$deformation_x" "$deformation_y"
+  stop="$(measure 2)"
+}
 
-kill -TERM "$program_pid"
-wait "$time_pid" 2>/dev/null || true
-program_pid=""
+scale=1
+launch
+read -r idle idle_x idle_frames < <(measure "$IDLE_S")
+animations 1
+scale1_hwm_kb="$hwm_kb"
+finish
 rss_kb="$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")"
+hwm_kb="$scale1_hwm_kb"
+
+scale=2
+launch QT_SCALE_FACTOR=2
+animations 2
+finish
 
 sorted="$(sort -n "$work/startup.txt" | tr '\n' ' ')"
 median="$(sort -n "$work/startup.txt" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
@@ -158,36 +194,41 @@ median="$(sort -n "$work/startup.txt" | awk '{ v[NR] = $1 } END { print (NR % 2)
 # "" when within the limit, "MISSED" otherwise.
 over() { awk -v v="$1" -v l="$2" 'BEGIN { if (v > l) print "MISSED" }'; }
 
-echo "display $display, program ${pin[*]:-unpinned}, animations measured ${ANIMATION_S} s each"
+echo "display $display, program ${pin[*]:-unpinned}, X server ${xpin[*]:-unpinned}, animations measured ${ANIMATION_S} s each"
 printf '%-40s %s\n' "measurement" "value"
 printf '%-40s %s ms   (runs: %s)\n' "start to first frame, median of $LAUNCHES" "$median" "$sorted"
 printf '%-40s %.1f MB (VmHWM %.1f MB)\n' "peak resident memory (time -v)" \
   "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$hwm_kb" 'BEGIN { print k / 1024 }')"
-printf '%-40s %5s %% CPU  %6s frames/s\n' "idle, ${IDLE_S} s" "$idle" "$idle_frames"
-printf '\n%-40s %8s %8s %12s %8s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "frames/s" "limit"
+printf '%-40s %5s %% CPU  %6s frames/s  (X server %s %%)\n' "idle, ${IDLE_S} s" "$idle" "$idle_frames" "$idle_x"
+printf '\n%-40s %8s %8s %10s %12s %8s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "X server %" "frames/s" "limit"
 animation_status=0
-row() { # name cpu limit frames; a verdict here marks the animation targets missed
-  local verdict=""
-  [ "$3" != "-" ] && [ -n "$(over "$2" "$3")" ] && verdict="CPU MISSED"
-  [ -n "$(over "$4" "$FRAMES_LIMIT")" ] && verdict="${verdict:+$verdict, }frames MISSED"
+row() { # name "cpu xcpu frames" limit; a verdict here marks the animation targets missed
+  local cpu_used x_used frames verdict=""
+  read -r cpu_used x_used frames <<<"$2"
+  [ "$3" != "-" ] && [ -n "$(over "$cpu_used" "$3")" ] && verdict="CPU MISSED"
+  [ -n "$(over "$frames" "$FRAMES_LIMIT")" ] && verdict="${verdict:+$verdict, }frames MISSED"
   [ -z "$verdict" ] || animation_status=1
-  printf '%-40s %8s %8s %12s %8s  %s\n' "$1" "$2" "$3" "$4" "$FRAMES_LIMIT" "$verdict"
+  printf '%-40s %8s %8s %10s %12s %8s  %s\n' "$1" "$cpu_used" "$3" "$x_used" "$frames" "$FRAMES_LIMIT" "$verdict"
 }
-row "rotation alone" "$rotating" "$ROTATION_LIMIT" "$rotating_frames"
-row "deformation alone" "$deforming" "-" "$deforming_frames"
-row "rotation and deformation" "$both" "$BOTH_LIMIT" "$both_frames"
-printf '%-40s %8s %8s %12s\n' "after stopping both, 2 s" "$stopped" "" "$stopped_frames"
+row "rotation alone" "$rotating_1" "$ROTATION_LIMIT_1"
+row "deformation alone" "$deforming_1" "-"
+row "rotation and deformation" "$both_1" "$BOTH_LIMIT_1"
+row "after stopping both, 2 s" "$stopped_1" "-"
+row "scale 2: rotation alone" "$rotating_2" "$ROTATION_LIMIT_2"
+row "scale 2: deformation alone" "$deforming_2" "-"
+row "scale 2: rotation and deformation" "$both_2" "$BOTH_LIMIT_2"
+row "scale 2: after stopping both, 2 s" "$stopped_2" "-"
 
 status=0
 awk -v m="$median" 'BEGIN { exit !(m < 300) }' || { echo "start-up target (300 ms) MISSED"; status=1; }
 awk -v k="$rss_kb" 'BEGIN { exit !(k / 1024 < 60) }' || { echo "memory target (60 MB) MISSED"; status=1; }
 awk -v c="$idle" 'BEGIN { exit !(c == 0) }' || { echo "idle CPU is not zero: MISSED"; status=1; }
 awk -v f="$idle_frames" 'BEGIN { exit !(f == 0) }' || { echo "frames shown while idle: MISSED"; status=1; }
-for f in "$rotating_frames" "$deforming_frames" "$both_frames"; do
-  awk -v f="$f" 'BEGIN { exit !(f > 0) }' || { echo "no frames shown while animating: a click missed its button"; status=1; }
+for m in "$rotating_1" "$deforming_1" "$both_1" "$rotating_2" "$deforming_2" "$both_2"; do
+  awk -v f="${m##* }" 'BEGIN { exit !(f > 0) }' || { echo "no frames shown while animating: a click missed its button"; status=1; }
 done
 if [ "$animation_status" -ne 0 ]; then
-  echo "animation targets MISSED (rotation alone <= ${ROTATION_LIMIT} %, both <= ${BOTH_LIMIT} %, <= ${FRAMES_LIMIT} frames/s)"
+  echo "animation targets MISSED (rotation alone <= ${ROTATION_LIMIT_1} % and both <= ${BOTH_LIMIT_1} % at scale 1, <= ${ROTATION_LIMIT_2} % and <= ${BOTH_LIMIT_2} % at scale 2, <= ${FRAMES_LIMIT} frames/s)"
   [ "$strict" -eq 1 ] && status=1
 fi
 exit "$status"

@@ -1,6 +1,7 @@
 #include "cli/commandline.h"
 
 #include "catalogue/offeredsolids.h"
+#include "cli/animate.h"
 #include "cli/netmode.h"
 #include "cli/options.h"
 #include "cli/properties.h"
@@ -150,14 +151,50 @@ QString sizeText(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+TurnPlane turnOf(const QString &text)
+{
+    QStringList names;
+    for (const Turn &turn : Turns) {
+        if (text == QLatin1String(turn.name))
+            return turn.plane;
+        names.append(QLatin1String(turn.name));
+    }
+    refuse(QStringLiteral("--turn erwartet %1, nicht %2.")
+               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
+}
+
+// An animation is always a GIF: by its suffix, by --format where the name has none, or on
+// standard output.
+void checkAnimationPath(const QCommandLineParser &parser, const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString gif = QLatin1String(AnimationSuffix);
+    if (parser.isSet(QStringLiteral("format"))) {
+        const QString name = parser.value(QStringLiteral("format"));
+        if (name != gif)
+            refuse(QStringLiteral("--format erwartet bei --animate %1, nicht %2.")
+                       .arg(gif, quoted(name)));
+        if (!suffix.isEmpty() && suffix != gif)
+            refuse(QStringLiteral("--format %1 passt nicht zur Endung %2.")
+                       .arg(name, quoted(QLatin1Char('.') + suffix)));
+        return;
+    }
+    if (suffix == gif || IsStandardOutput(path))
+        return;
+    refuse(QStringLiteral("--animate: unbekannte Endung %1; möglich ist .%2.")
+               .arg(quoted(suffix.isEmpty() ? path : QLatin1Char('.') + suffix), gif));
+}
+
 struct Job
 {
     QString path;
-    Target target;
+    Output output = Output::Picture;
+    Target target; // not for an animation
     SceneSettings scene;
     double ratio = 1.0;
     bool transparent = false;
     double scale = 1.0;
+    AnimationRequest animation;
 };
 
 // Whether the option is given and changes the output; the others are not looked at.
@@ -213,10 +250,16 @@ Job jobOf(const QCommandLineParser &parser, Output output)
 {
     const auto used = [&parser, output](const char *name) { return isUsed(parser, output, name); };
     Job job;
-    job.path = parser.value(QStringLiteral("export"));
+    job.output = output;
+    const bool animate = output == Output::Animation;
+    const QString mode = animate ? QStringLiteral("animate") : QStringLiteral("export");
+    job.path = parser.value(mode);
     if (job.path.isEmpty())
-        refuse(QStringLiteral("--export braucht einen Dateinamen."));
-    job.target = targetOf(parser, job.path);
+        refuse(QStringLiteral("--%1 braucht einen Dateinamen.").arg(mode));
+    if (animate)
+        checkAnimationPath(parser, job.path);
+    else
+        job.target = targetOf(parser, job.path);
     job.scene = sceneOf(parser, output);
     const SceneSettings &scene = job.scene;
     if (used("ratio"))
@@ -230,6 +273,25 @@ Job jobOf(const QCommandLineParser &parser, Output output)
     if (used("scale"))
         job.scale = numberIn("scale", parser.value(QStringLiteral("scale")),
                              QStringLiteral("einen Maßstab von %1").arg(rangeText("scale")));
+    if (animate) {
+        AnimationRequest &animation = job.animation;
+        if (used("turn"))
+            animation.turn = turnOf(parser.value(QStringLiteral("turn")));
+        animation.swing = used("swing");
+        animation.frames = DefaultAnimationFrames(animation);
+        if (used("frames"))
+            animation.frames = integerIn(parser, "frames");
+        if (used("delay"))
+            animation.delay = integerIn(parser, "delay");
+        if (used("loop"))
+            animation.loops = integerIn(parser, "loop");
+        animation.picture.area = scene.area;
+        animation.picture.ratio = job.ratio;
+        animation.pyramidPercent = scene.pyramidPercent;
+        const QString refusal = AnimationRefusal(animation);
+        if (!refusal.isEmpty())
+            refuse(QStringLiteral("--animate: ") + refusal);
+    }
     return job;
 }
 
@@ -246,6 +308,8 @@ QString run(const Job &job)
     picture.faces = faces;
     picture.ratio = job.ratio;
     picture.transparent = job.transparent;
+    if (job.output == Output::Animation)
+        return SaveAnimationFile(job.path, state, picture, job.animation);
     if (job.target.picture)
         return job.target.picture->write(job.path, {&state, picture, QImage()});
     return ExportModel(state, job.path, *job.target.model, job.scale);
@@ -284,7 +348,8 @@ NetJob netJobOf(const QCommandLineParser &parser)
 }
 
 // The options that choose what is written; exactly one of them is given.
-constexpr std::array<const char *, 4> ModeOptions = {"export", "list", "properties", "net"};
+constexpr std::array<const char *, 5> ModeOptions = {"export", "animate", "list", "properties",
+                                                     "net"};
 
 Output outputOf(const QCommandLineParser &parser)
 {
@@ -300,11 +365,14 @@ Output outputOf(const QCommandLineParser &parser)
         return Output::List;
     if (parser.isSet(QStringLiteral("properties")))
         return Output::Properties;
+    if (parser.isSet(QStringLiteral("animate")))
+        return Output::Animation;
     if (parser.isSet(QStringLiteral("net")))
         return Output::Net;
     if (!parser.isSet(QStringLiteral("export")))
-        refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --net DATEI, --list "
-                              "oder --properties; ohne Argumente öffnet sich das Fenster."));
+        refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --animate DATEI.gif, "
+                              "--net DATEI, --list oder --properties; ohne Argumente öffnet sich "
+                              "das Fenster."));
     return targetOf(parser, parser.value(QStringLiteral("export"))).picture ? Output::Picture
                                                                             : Output::Model;
 }
@@ -358,7 +426,8 @@ QList<QCommandLineOption> addOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(
         QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
                        "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei, "
-                       "mit --net ein Netz zum Ausdrucken, mit --list die Liste der Körper."));
+                       "mit --animate eine GIF-Animation, mit --net ein Netz zum Ausdrucken, "
+                       "mit --list die Liste der Körper."));
     // Qt's own help option would also offer --help-all, which lists options of Qt's that the
     // command line does not have.
     QList<QCommandLineOption> options{QCommandLineOption(

@@ -1,5 +1,7 @@
 #include "export/savefile.h"
 
+#include "export/pngwriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -415,5 +417,5 @@ QString SaveFile(const QString &path, const QByteArray &bytes)
 
 QString SavePng(const QString &path, const QImage &image)
 {
-    return SaveFile(path, [&image](QIODevice &device) { return image.save(&device, "PNG"); });
+    return SaveFile(path, [&image](QIODevice &device) { return WritePng(image, device); });
 }

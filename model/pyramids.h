@@ -8,6 +8,10 @@ class RebuildHost;
 // height change divide by zero; they are held at this floor instead.
 constexpr int LowestPyramidPercent = -99;
 
+// The window's range of pyramid heights, which the deformation swings through.
+constexpr int DeformationLowest = -50;
+constexpr int DeformationHighest = 200;
+
 // The pyramid factor k of a percentage, with the floor applied.
 double PyramidFactor(int percent);
 

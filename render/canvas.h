@@ -41,6 +41,9 @@ bool setWideStores(bool on);
 // takes, and through the general even-odd filler that must give the same pixels.
 void fillTriangle(QImage &image, const QPoint *points, TColor brush);
 void fillPolygon(QImage &image, const QPoint *points, int count, TColor brush);
+// For tests: a line of Canvas::lineTo with a pen of that width, drawn as the union of the pen's
+// squares around its 1-pixel line, one rectangle for each run of that line.
+void squarePenLine(QImage &image, int width, QPoint from, QPoint to);
 
 } // namespace CanvasPrivate
 

@@ -24,11 +24,12 @@ public:
               std::uint32_t brush);
 
 private:
-    static constexpr int CachedEllipseRows = 64;
+    // Enough for the marker at the largest ratio, 8 x 9 pixels a side.
+    static constexpr int CachedEllipseRows = 72;
 
     // Boxes up to this width also keep their rows as pixels, for the last brush, and the copies
     // that draw them: 16 bytes at a time, single pixels where a row is narrower.
-    static constexpr int CachedEllipsePixels = 48;
+    static constexpr int CachedEllipsePixels = 72;
     static constexpr int MaxEllipseBlocks = CachedEllipseRows * CachedEllipsePixels / 4;
     static constexpr int MaxEllipseSingles = CachedEllipseRows * 3;
     struct EllipseCopy

@@ -1,5 +1,6 @@
 #include "render/canvaslines.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace CanvasPrivate {
@@ -208,9 +209,10 @@ void drawClippedLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, std
 
 // The line of drawLine drawn with a square pen of the given width: the union of the pen's
 // squares over the pixels of the 1-pixel line. The pixels of one row (or column) of that line
-// form a run, whose squares make one rectangle.
-void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
-                  std::uint32_t pixel)
+// form a run, whose squares make one rectangle. Rectangles of neighbouring runs overlap in all
+// but one of their rows or columns, so drawWideLine gives the same pixels more cheaply.
+void drawSquareLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
+                    std::uint32_t pixel)
 {
     const Int before = penBefore(width), after = penAfter(width);
     // The pixels whose squares reach the surface.
@@ -251,6 +253,93 @@ void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int wi
     }
 }
 
+// The pixels of drawSquareLine, each written once: on every row the squares of the line pixels
+// up to the pen's width away in rows form one span. Rows of the 1-pixel line are numbered k in
+// the order walked; as x never turns back along a line, the span of output row m is given by the
+// runs of the two rows of the line farthest apart that reach it.
+void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
+                  std::uint32_t pixel)
+{
+    const Int before = penBefore(width), after = penAfter(width);
+    const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
+    LineSteps steps;
+    if (!lineSteps(x0, y0, x1, y1, reach, steps))
+        return;
+    // Row k of the line lies on row firstRow + direction k and its square covers the output rows
+    // m (counted alike) from k - below to k + above.
+    const LineSteps::At start = steps.at(steps.first);
+    const Int direction = steps.xMajor ? steps.minorDirection : steps.majorDirection;
+    const Int firstRow = steps.xMajor ? start.minor : start.major;
+    const Int below = direction > 0 ? before : after;
+    const Int above = direction > 0 ? after : before;
+    // The runs of the last rows, enough for a pen as wide as the largest.
+    constexpr Int Kept = 64;
+    static_assert(Kept >= Canvas::MaxPenWidth, "a span needs the runs of a pen's width of rows");
+    std::array<Int, Kept> low, high;
+    // Whole inside, as nearly every line of a frame: no row or column needs a bound.
+    const bool whole = std::min(x0, x1) - before >= 0 && std::min(y0, y1) - before >= 0 &&
+                       std::max(x0, x1) + after < surface.width() &&
+                       std::max(y0, y1) + after < surface.height();
+    std::uint32_t *const bits = surface.bits();
+    const Int stride = surface.stride();
+    const auto drawRow = [&](Int m, Int lastRow) {
+        const Int y = firstRow + direction * m;
+        const auto a = std::size_t(std::max<Int>(0, m - above) & (Kept - 1));
+        const auto b = std::size_t(std::min(lastRow, m + below) & (Kept - 1));
+        const Int left = std::min(low[a], low[b]) - before;
+        const Int right = std::max(high[a], high[b]) + after;
+        if (whole)
+            fillPixels(bits + y * stride + left, right - left + 1, pixel);
+        else
+            surface.span(y, left, right, pixel);
+    };
+    Int rows = 0;
+    const auto addRow = [&](Int from, Int to) {
+        const auto slot = std::size_t(rows & (Kept - 1));
+        low[slot] = std::min(from, to);
+        high[slot] = std::max(from, to);
+        // Output row rows - below now has every line row that reaches it.
+        drawRow(rows - below, rows);
+        ++rows;
+    };
+    Int major = start.major, minor = start.minor, remainder = start.remainder;
+    const Int count = steps.count();
+    if (steps.xMajor) {
+        Int runStart = major;
+        for (Int i = 0; i < count; ++i) {
+            const Int here = major;
+            major += steps.majorDirection;
+            remainder += steps.twoD;
+            bool carry = false;
+            if (remainder >= steps.twoN) {
+                remainder -= steps.twoN;
+                carry = true;
+            } else if (remainder < 0) {
+                remainder += steps.twoN;
+                carry = true;
+            }
+            if (carry || i + 1 == count) {
+                addRow(runStart, here);
+                runStart = major;
+            }
+        }
+    } else {
+        for (Int i = 0; i < count; ++i) {
+            addRow(minor, minor);
+            remainder += steps.twoD;
+            if (remainder >= steps.twoN) {
+                remainder -= steps.twoN;
+                minor += steps.minorDirection;
+            } else if (remainder < 0) {
+                remainder += steps.twoN;
+                minor += steps.minorDirection;
+            }
+        }
+    }
+    for (Int m = rows - below; m < rows + above; ++m)
+        drawRow(m, rows - 1);
+}
+
 } // namespace
 
 void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
@@ -262,3 +351,13 @@ void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
 }
 
 } // namespace CanvasPrivate
+
+void CanvasPrivate::squarePenLine(QImage &image, int width, QPoint from, QPoint to)
+{
+    const Surface surface(image);
+    if (!surface.isNull()) {
+        drawSquareLine(surface, clampCoordinate(from.x()), clampCoordinate(from.y()),
+                       clampCoordinate(to.x()), clampCoordinate(to.y()),
+                       std::clamp<Int>(width, 1, Canvas::MaxPenWidth), PenPixel);
+    }
+}

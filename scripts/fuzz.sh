@@ -16,12 +16,14 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(vertexline count lines inflate catalogue)
+  targets=(vertexline count lines inflate catalogue gifwriter)
 fi
 
 # Longest input per target: a line, a count, a text, a compressed resource (small enough that
-# a legitimate 1:1032 expansion stays far below the memory limit), a catalogue pair.
-declare -A max_len=([vertexline]=512 [count]=64 [lines]=4096 [inflate]=16384 [catalogue]=65536)
+# a legitimate 1:1032 expansion stays far below the memory limit), a catalogue pair, twelve
+# frames of 24 x 24 pixels.
+declare -A max_len=([vertexline]=512 [count]=64 [lines]=4096 [inflate]=16384 [catalogue]=65536
+  [gifwriter]=6915)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKANTORA_FUZZ=ON -DKANTORA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -13,11 +13,11 @@ usage() {
 }
 [ $# -eq 1 ] || usage
 
-# Compiler, CMake, Qt and zlib headers, the font the window asks for, Qt's German texts. The X11
-# and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
+# Compiler, CMake, Qt, zlib, giflib and libspng headers, the font the window asks for, Qt's German texts.
+# The X11 and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
 run_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev zlib1g-dev
+  qt6-base-dev libgl-dev zlib1g-dev libgif-dev libspng-dev
   fonts-dejavu-core qt6-translations-l10n
 )
 test_packages=(
@@ -39,6 +39,8 @@ test_packages=(
   # Export tests: mesh checks, an independent SVG renderer, and ImageMagick's identify for a
   # picture's resolution; the nets' checks read PDFs and polygons with poppler and shapely.
   admesh librsvg2-bin imagemagick poppler-utils python3-shapely
+  # Animation tests: two independent GIF readers (gifsicle, and ImageMagick above).
+  gifsicle
   # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and
   # licensecheck.
   desktop-file-utils appstream dpkg-dev lintian file man-db devscripts licensecheck

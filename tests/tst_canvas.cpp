@@ -390,6 +390,8 @@ private slots:
     void penWidthOneDrawsAsBefore();
     void wideLines_data();
     void wideLines();
+    void wideLineSpansMatchSquares_data();
+    void wideLineSpansMatchSquares();
     void widePolygonOutlines_data();
     void widePolygonOutlines();
     void wideRectangleOutline_data();
@@ -1501,6 +1503,69 @@ void TestCanvas::wideLines()
     QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("clipped: ") + difference));
 }
 
+void TestCanvas::wideLineSpansMatchSquares_data()
+{
+    // Random lines on a 64 x 48 bitmap from a point in `ends` either to one at most `longest`
+    // away along each axis or, `through` the bitmap, to its mirror image about a pixel of it.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("ends");
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<bool>("through");
+    for (const int width : {2, 3, 4, 5, 8, 9, 16, 31, 64}) {
+        QTest::addRow("inside, width %d", width) << width << QRect(0, 0, 64, 48) << 64 << false;
+        QTest::addRow("short, width %d", width) << width << QRect(-4, -4, 72, 56) << 3 << false;
+        QTest::addRow("around, width %d", width)
+            << width << QRect(-90, -90, 244, 228) << 250 << true;
+        QTest::addRow("far, width %d", width)
+            << width << QRect(-Far, -Far, 2 * Far, 2 * Far) << 0 << true;
+    }
+}
+
+void TestCanvas::wideLineSpansMatchSquares()
+{
+    QFETCH(int, width);
+    QFETCH(QRect, ends);
+    QFETCH(int, longest);
+    QFETCH(bool, through);
+    QRandomGenerator random(quint32(width) * 7919u ^ quint32(ends.width()));
+    const auto coordinate = [&random](int low, int high) {
+        return int(random.bounded(qint64(low), qint64(high) + 1));
+    };
+    Frame spans(64, 48);
+    spans.canvas().setPenWidth(width);
+    Frame squares(64, 48);
+    const QImage untouched = Frame(64, 48).image();
+    int drawn = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QPoint from(coordinate(ends.left(), ends.right()),
+                          coordinate(ends.top(), ends.bottom()));
+        QPoint to;
+        if (through) {
+            const QPoint centre(coordinate(0, 63), coordinate(0, 47));
+            to = 2 * centre - from;
+        } else {
+            to = QPoint(
+                std::clamp(from.x() + coordinate(-longest, longest), ends.left(), ends.right()),
+                std::clamp(from.y() + coordinate(-longest, longest), ends.top(), ends.bottom()));
+        }
+        spans.erase();
+        squares.erase();
+        spans.canvas().moveTo(from.x(), from.y());
+        spans.canvas().lineTo(to.x(), to.y());
+        CanvasPrivate::squarePenLine(squares.pixels(), width, from, to);
+        const QString difference = firstDifference(spans.image(), squares.image(), 0, 0);
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("from (%1, %2) to (%3, %4): ")
+                                                      .arg(from.x())
+                                                      .arg(from.y())
+                                                      .arg(to.x())
+                                                      .arg(to.y()) +
+                                                  difference));
+        drawn += squares.image() != untouched ? 1 : 0;
+    }
+    // Most lines reach the bitmap, or the comparison would mean little.
+    QVERIFY2(drawn > 150, qPrintable(QString::number(drawn)));
+}
+
 void TestCanvas::widePolygonOutlines_data()
 {
     // On a 40 x 30 bitmap.
@@ -1611,6 +1676,10 @@ void TestCanvas::wideEllipseRing_data()
     QTest::newRow("marker at 2 over the left") << QSize(18, 18) << 2 << QPoint(-7, 30);
     QTest::newRow("marker at 3 over the top") << QSize(27, 27) << 3 << QPoint(40, -11);
     QTest::newRow("marker at 3 over the bottom right") << QSize(27, 27) << 3 << QPoint(100, 70);
+    QTest::newRow("marker at 8 over the top") << QSize(72, 72) << 8 << QPoint(20, -30);
+    QTest::newRow("marker at 8 over the bottom") << QSize(72, 72) << 8 << QPoint(30, 50);
+    QTest::newRow("73 x 40 at 2, wider than the kept pixels") << QSize(73, 40) << 2 << inside;
+    QTest::newRow("40 x 73 at 3, taller than the kept rows") << QSize(40, 73) << 3 << inside;
 }
 
 // The disc is the one of the 1-pixel pen; its pixels with a pixel outside the disc (or the box) at
@@ -1663,6 +1732,8 @@ void TestCanvas::wideMarkerIsTheMarkerFiner_data()
     QTest::newRow("2") << 2;
     QTest::newRow("3") << 3;
     QTest::newRow("4") << 4;
+    QTest::newRow("6") << 6;
+    QTest::newRow("8") << 8;
 }
 
 // The marker box 9w wide drawn with a pen w wide against the 9-pixel marker scaled w times:

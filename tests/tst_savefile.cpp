@@ -3,12 +3,12 @@
 // was and given the bytes), the German reason for every refusal, and no stray file in any case;
 // the OBJ and its material file saved together or not at all.
 #include "export/modelformats.h"
+#include "export/pngwriter.h"
 #include "export/savefile.h"
 #include "filefixture.h"
 #include "isolation.h"
 #include "modelfixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -65,11 +65,7 @@ QByteArray expectedBytes(Writer writer)
 {
     if (writer == Writer::Bytes)
         return QByteArray(70000, 'n') + "Ende"; // more than one buffer
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    sampleImage().save(&buffer, "PNG");
-    return png;
+    return EncodePng(sampleImage());
 }
 
 QString save(Writer writer, const QString &path)

@@ -2,13 +2,18 @@
 
 #include "catalogue/offeredsolids.h"
 #include "common/error.h"
+#include "export/animation.h"
 #include "export/formats.h"
 #include "export/modelformats.h"
+#include "export/pngwriter.h"
+#include "export/savefile.h"
 #include "model/pyramids.h"
 #include "model/state.h"
 #include "net/net.h"
 #include "net/netsurface.h"
 #include "net/netwriters.h"
+#include "ui/animationdialog.h"
+#include "ui/animationsaver.h"
 #include "ui/netdialog.h"
 #include "ui/propertieswindow.h"
 #include "viewer/viewer.h"
@@ -22,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -62,6 +68,7 @@ ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::functio
       m_copy(new QAction(QStringLiteral("Bild kopieren"), this)),
       m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
       m_properties(new QAction(QStringLiteral("Eigenschaften …"), this)),
+      m_animate(new QAction(QStringLiteral("Animation speichern …"), this)),
       m_net(new QAction(QStringLiteral("Netz speichern …"), this)), m_menu(new QMenu(window)),
       m_folder(QDir::homePath())
 {
@@ -69,8 +76,9 @@ ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::functio
     m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    m_animate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_net->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    for (QAction *action : {m_save, m_copy, m_export, m_properties, m_net}) {
+    for (QAction *action : {m_save, m_copy, m_export, m_properties, m_animate, m_net}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         window->addAction(action);
@@ -80,6 +88,7 @@ ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::functio
     connect(m_copy, &QAction::triggered, this, &ExportActions::copyPicture);
     connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
     connect(m_properties, &QAction::triggered, this, &ExportActions::showProperties);
+    connect(m_animate, &QAction::triggered, this, &ExportActions::saveAnimation);
     connect(m_net, &QAction::triggered, this, &ExportActions::saveNet);
 }
 
@@ -136,7 +145,12 @@ void ExportActions::savePicture()
 
 void ExportActions::copyPicture()
 {
-    QGuiApplication::clipboard()->setImage(FramePicture(m_shown().frame));
+    // Programs that paste a PNG get the bytes saving writes; Qt programs the image itself.
+    const QImage picture = FramePicture(m_shown().frame);
+    auto *const data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QStringLiteral("image/png"), EncodePng(picture));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void ExportActions::exportModel()
@@ -184,6 +198,37 @@ void ExportActions::showProperties()
     m_propertiesWindow->follow(state.SelectedId, percentOf(state));
     m_propertiesWindow->show();
     m_propertiesWindow->raise();
+}
+
+void ExportActions::saveAnimation()
+{
+    Snapshot shot = snapshot();
+    AnimationRequest request;
+    request.picture = shot.request;
+    // Swinging on from the height and in the direction the model has now.
+    request.pyramidPercent = percentOf(*shot.state);
+    request.shrinking = shot.state->Shrinking;
+    AnimationDialog dialog(m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.apply(request);
+    const QString path = askPath(QStringLiteral("Animation speichern"), shot.state->SelectedId,
+                                 {QString::fromUtf8(AnimationFilter)});
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().toLower() != QLatin1String(AnimationSuffix)) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Animationen werden als "
+                              ".%2 gespeichert.")
+                   .arg(QDir::toNativeSeparators(path), QLatin1String(AnimationSuffix)));
+        return;
+    }
+    const QString refusal = AnimationRefusal(request);
+    if (!refusal.isEmpty()) {
+        report(CannotWriteText(path, refusal));
+        return;
+    }
+    new AnimationSaver(m_window, path, std::move(shot.state), request,
+                       [this](const QString &failure) { report(failure); });
 }
 
 void ExportActions::saveNet()

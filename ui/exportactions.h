@@ -15,10 +15,10 @@ class Viewer;
 struct PolyState;
 
 // What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
-// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers) and "Netz
-// speichern …" (a printable net, PDF or SVG), as a context menu
-// and as window shortcuts. Each takes the picture and the solid as they are when it is chosen;
-// the model, the animations and the frames go on untouched while a dialog is open.
+// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers), "Animation
+// speichern …" (GIF) and "Netz speichern …" (a printable net, PDF or SVG), as a context menu and
+// as window shortcuts. Each takes the picture and the solid as they are when it is chosen; the
+// model, the animations and the frames go on untouched while a dialog is open.
 class ExportActions : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ private:
     void copyPicture();
     void exportModel();
     void showProperties();
+    void saveAnimation();
     void saveNet();
     void report(const QString &failure);
 
@@ -59,6 +60,7 @@ private:
     QAction *m_copy;
     QAction *m_export;
     QAction *m_properties;
+    QAction *m_animate;
     QAction *m_net;
     QMenu *m_menu;
     PropertiesWindow *m_propertiesWindow = nullptr;

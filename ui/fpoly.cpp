@@ -1,6 +1,7 @@
 #include "ui/fpoly.h"
 
 #include "catalogue/offeredsolids.h"
+#include "model/pyramids.h"
 #include "model/transforms.h"
 #include "ui/application.h"
 #include "ui/exportactions.h"
@@ -238,8 +239,8 @@ void TFpoly::FormCreate()
     SetRotation(ui, false);
     ui.Timer2->setEnabled(false);
     ui.Rx2->setValue(50);
-    ui.Rx2->setMinValue(-50);
-    ui.Rx2->setMaxValue(200);
+    ui.Rx2->setMinValue(DeformationLowest);
+    ui.Rx2->setMaxValue(DeformationHighest);
     ui.ViewButtons[ViewIndex(DefaultView)]->setChecked(true);
     FormShow();
 }

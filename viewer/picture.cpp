@@ -29,6 +29,7 @@ FrameRequest frameRequest(const PictureRequest &request)
 
 QImage RenderPicture(const PolyState &state, const PictureRequest &request)
 {
+    // The frame's own memory, not a second copy: one picture may take most of the memory.
     QImage picture = FramePicture(RenderFrame(state, frameRequest(request)));
     if (request.transparent) {
         const QRgb key = toRgb32(BackgroundKey);
@@ -41,6 +42,28 @@ QImage RenderPicture(const PolyState &state, const PictureRequest &request)
         }
     }
     return picture;
+}
+
+const QImage &PictureRenderer::render(const PolyState &state, const PictureRequest &request)
+{
+    const FrameRequest frame = frameRequest(request);
+    m_composer.compose(m_bitmap, state, frame);
+    const QImage &drawn = m_bitmap.image();
+    if (m_picture.size() != drawn.size())
+        m_picture = QImage(drawn.size(), QImage::Format_ARGB32);
+    if (m_picture.isNull() || drawn.isNull())
+        return m_picture = QImage();
+    // What FramePicture does, into the same memory each time; then the background goes.
+    const QRgb key = toRgb32(BackgroundKey) | 0xFF000000;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+        for (int x = 0, w = drawn.width(); x < w; ++x) {
+            const QRgb c = from[x] | 0xFF000000;
+            to[x] = request.transparent && c == key ? 0 : c;
+        }
+    }
+    return m_picture;
 }
 
 QImage RenderFrame(const PolyState &state, const FrameRequest &request)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/frame.h"
+#include "render/framebitmap.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -24,6 +25,24 @@ struct PictureRequest
 // Draws the model as a 32-bit picture of area × ratio pixels, with its own frame (nothing of
 // the caller's frame is touched).
 QImage RenderPicture(const PolyState &state, const PictureRequest &request);
+
+// Draws pictures as RenderPicture does, one after another into the same memory: for many
+// pictures of one size, such as the frames of an animation.
+class PictureRenderer
+{
+public:
+    PictureRenderer() = default;
+    PictureRenderer(const PictureRenderer &) = delete;
+    PictureRenderer &operator=(const PictureRenderer &) = delete;
+
+    // Valid until the next call; null when the pixels cannot be had.
+    const QImage &render(const PolyState &state, const PictureRequest &request);
+
+private:
+    FrameBitmap m_bitmap;
+    FrameComposer m_composer;
+    QImage m_picture;
+};
 
 // The frame a window shows for this request, drawn with a bitmap of its own.
 QImage RenderFrame(const PolyState &state, const FrameRequest &request);

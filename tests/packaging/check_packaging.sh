@@ -59,7 +59,7 @@ depends="$(field Depends)"
 echo "Depends: $depends"
 # From dpkg-shlibdeps: the libraries the binary links, with versions; and the two run-time
 # packages no library reveals.
-for package in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libc6; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libgif7 libspng0 libc6; do
     [[ ", $depends," =~ ,\ $package\ \(\>=\ [^\)]+\), ]] ||
         fail "Depends lacks a versioned $package (dpkg-shlibdeps did not run?)"
 done

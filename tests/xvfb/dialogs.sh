@@ -67,3 +67,11 @@ message_box() {
     [ -n "$box" ] || fail "no message box came up" >&2
     echo "$box"
 }
+# keys ID KEY...: gives the window the keyboard and presses the keys one after another
+keys() {
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    sleep 0.3
+    xdotool key --clearmodifiers --delay 60 "$@"
+}

@@ -110,6 +110,7 @@ xdotool key --clearmodifiers ctrl+c
 sleep 0.5
 xclip -selection clipboard -t image/png -o >"$WORK/clip.png" 2>/dev/null || fail "nothing on the clipboard"
 like_start "$WORK/clip.png" "the clipboard's picture"
+cmp -s "$WORK/clip.png" "$OUT/bild.png" || fail "the clipboard's PNG is not the one saving writes"
 ok "Ctrl+C copies the drawing area"
 
 # --- Ctrl+E: the solid as STL ---------------------------------------------------------------

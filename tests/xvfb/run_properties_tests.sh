@@ -116,8 +116,8 @@ sleep 0.3
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
 sleep 0.5
-# „Eigenschaften …“, the entry above the last („Netz speichern …“).
-xdotool key --clearmodifiers Up Up Return
+# The fourth entry, „Eigenschaften …“.
+xdotool key --clearmodifiers --delay 100 Down Down Down Down Return
 sleep 0.5
 [ "$(xdotool search --onlyvisible --name '^Eigenschaften$' | wc -l)" -eq 1 ] ||
     fail "the menu opened a second properties window"

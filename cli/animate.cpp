@@ -1,0 +1,9 @@
+#include "cli/animate.h"
+
+QString SaveAnimationFile(const QString &path, const PolyState &state,
+                          const PictureRequest &picture, AnimationRequest animation)
+{
+    // Frame 0 is the picture --export writes for the same options.
+    animation.picture = picture;
+    return SaveAnimation(path, state, animation);
+}
