@@ -18,7 +18,6 @@ from shapely.geometry import Polygon
 NS = "{http://www.w3.org/2000/svg}"
 kantora, work = sys.argv[1], Path(sys.argv[2])
 work.mkdir(parents=True, exist_ok=True)
-names = subprocess.run([kantora, "--help"], capture_output=True, text=True).stdout
 
 # The list's order, as the window shows it.
 solids = ["Abgeschrägtes Dodekaeder", "Abgeschrägtes Hexaeder", "Deltoid-24-Flächner",
