@@ -1,4 +1,6 @@
 # shellcheck shell=bash
+# $diff is set by eval of the image checker's output (common.sh).
+# shellcheck disable=SC2154
 # Dialogs of the real program: finding them, typing into them, closing them. Source it after
 # common.sh.
 
@@ -22,8 +24,7 @@ viewable() {
 }
 # gone ID: waits until the window is no longer shown
 gone() {
-    local i
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         viewable "$1" || return 0
         sleep 0.1
     done
@@ -48,9 +49,10 @@ save_as() {
     xdotool key --clearmodifiers Return
     gone "$1"
 }
-# wait_file PATH: until the file exists (the program writes it after the dialog closes)
+# wait_file PATH: until the file exists (the program writes it after the dialog closes, a net
+# or an animation after working it out)
 wait_file() {
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
@@ -74,4 +76,26 @@ keys() {
     xdotool windowfocus --sync "$id" 2>/dev/null || true
     sleep 0.3
     xdotool key --clearmodifiers --delay 60 "$@"
+}
+
+# focus_main: gives the main window the keyboard again (a window manager wants it activated)
+focus_main() {
+    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
+    sleep 0.2
+}
+# area NAME: a screenshot of the drawing area alone as WORK/area-NAME.png
+area() {
+    shot_to "$WORK/area-$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
+}
+# same A B: how many pixels two drawing-area shots differ in, as $diff
+same() {
+    diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
+}
+# moving NAME SECONDS MESSAGE: two shots of the drawing area SECONDS apart differ
+moving() {
+    area "${1}1"
+    sleep "$2"
+    area "${1}2"
+    same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
+    [ "$diff" -gt 0 ] || fail "$3"
 }

@@ -16,26 +16,6 @@ source "$HERE/dialogs.sh"
 
 prepare_run gifsicle convert xwininfo
 
-# area NAME: the drawing area of the screen as it is now, as area-NAME.png
-area() {
-    shot_to "$WORK/area-$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
-}
-# same A B: sets diff to the pixels in which two pictures of the drawing area's size differ
-same() {
-    diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
-}
-# moving NAME PAUSE MESSAGE: two shots of the drawing area PAUSE seconds apart must differ
-moving() {
-    area "${1}1"
-    sleep "$2"
-    area "${1}2"
-    same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
-    [ "$diff" -gt 0 ] || fail "$3"
-}
-focus_main() {
-    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
-    sleep 0.2
-}
 
 OUT="$WORK/out"
 mkdir -p "$OUT"

@@ -43,15 +43,15 @@ LAUNCHER_PID=$!
 atspi() {
     timeout 60 "$PYTHON" "$HERE/atspi_check.py" "$@" || fail "atspi_check.py $*"
 }
-area() {
+area_shot() {
     shot_to "$WORK/$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
 }
 # rest NAME: drawing-area shots until two in a row agree
 rest() {
-    area "$1"
+    area_shot "$1"
     for _ in $(seq 40); do
         sleep 0.05
-        area "$1.next"
+        area_shot "$1.next"
         diff_files "$WORK/$1.png" "$WORK/$1.next.png" "$AREA_W" "$AREA_H" || fail "imgcheck"
         mv "$WORK/$1.next.png" "$WORK/$1.png"
         [ "$diff" -eq 0 ] && return 0

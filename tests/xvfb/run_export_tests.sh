@@ -33,30 +33,10 @@ start_user_kantora() {
     find_main_window "$WORK/kantora.log"
 }
 
-# area NAME: the drawing area of the screen as it is now, as area-NAME.png (694 x 690)
-area() {
-    shot_to "$WORK/area-$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
-}
-# same A B: sets diff to the pixels in which two 694 x 690 pictures differ
-same() {
-    diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
-}
 # like_start FILE WHAT: FILE must equal the drawing area at the start, pixel for pixel
 like_start() {
     same "$WORK/area-start.png" "$1"
     [ "$diff" -eq 0 ] || fail "$2 differs from the drawing area in $diff pixels"
-}
-# moving NAME PAUSE MESSAGE: two shots of the drawing area PAUSE seconds apart must differ
-moving() {
-    area "${1}1"
-    sleep "$2"
-    area "${1}2"
-    same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
-    [ "$diff" -gt 0 ] || fail "$3"
-}
-focus_main() {
-    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
-    sleep 0.2
 }
 # open_dialog KEY TITLE: presses the shortcut in the main window and sets id to the dialog
 open_dialog() {

@@ -57,7 +57,7 @@ rest() {
     fail "the drawing area did not come to rest for $name"
 }
 # same A B WHAT: two drawing-area pictures (files) agree in every pixel
-same() {
+identical() {
     diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
     [ "$diff" -eq 0 ] || fail "$3: $diff pixels differ"
 }
@@ -139,7 +139,7 @@ for MODE in pointer keys; do
     wait_file "$OUT/menu-$MODE.png"
     focus_main
     rest "saved-$MODE"
-    same "$WORK/saved-$MODE.png" "$OUT/menu-$MODE.png" "the PNG saved from the menu ($MODE)"
+    identical "$WORK/saved-$MODE.png" "$OUT/menu-$MODE.png" "the PNG saved from the menu ($MODE)"
 
     # From here on the keys go to the first number field, which has the focus then.
     [ "$MODE" = keys ] && key Tab
@@ -172,7 +172,7 @@ for MODE in pointer keys; do
         id="$(dialog "Bild speichern")"
         save_as "$id" "$OUT/field.png"
         wait_file "$OUT/field.png"
-        same "$WORK/turned-keys.png" "$OUT/field.png" "the PNG saved with Ctrl+S from the field"
+        identical "$WORK/turned-keys.png" "$OUT/field.png" "the PNG saved with Ctrl+S from the field"
         focus_main
         key ctrl+e
         id="$(dialog "Modell exportieren")"
@@ -225,7 +225,7 @@ for MODE in pointer keys; do
     rest "stopped-$MODE"
     sleep 0.4
     rest "stopped-later-$MODE"
-    same "$WORK/stopped-$MODE.png" "$WORK/stopped-later-$MODE.png" \
+    identical "$WORK/stopped-$MODE.png" "$WORK/stopped-later-$MODE.png" \
         "the picture goes on changing after both animations stopped ($MODE)"
     caption "caption-stopped-$MODE"
 
@@ -234,16 +234,16 @@ for MODE in pointer keys; do
 done
 
 # --- Keys against pointer ---------------------------------------------------------------------
-same "$OUT/menu-pointer.png" "$OUT/menu-keys.png" "the picture saved from the menu opened by key"
+identical "$OUT/menu-pointer.png" "$OUT/menu-keys.png" "the picture saved from the menu opened by key"
 ok "Menu key, Down, Return saves the picture as the right click and the entry do"
 for step in zoom-in zoom-out zoom-reset; do
-    same "$WORK/$step-pointer.png" "$WORK/$step-keys.png" "$step by keys"
+    identical "$WORK/$step-pointer.png" "$WORK/$step-keys.png" "$step by keys"
 done
 ok "Ctrl++, Ctrl+-, Ctrl+= and Ctrl+0 zoom as the three buttons, pixel for pixel"
 diff_files "$WORK/zoom-reset-keys.png" "$WORK/turn1-keys.png" "$AREA_W" "$AREA_H" || fail "imgcheck"
 [ "$diff" -gt 0 ] || fail "Ctrl+Right did not turn the solid"
-same "$WORK/turn1-pointer.png" "$WORK/turn1-keys.png" "one Ctrl+Right against a five-pixel drag"
-same "$WORK/turned-pointer.png" "$WORK/turned-keys.png" "Ctrl+arrow keys against drags"
+identical "$WORK/turn1-pointer.png" "$WORK/turn1-keys.png" "one Ctrl+Right against a five-pixel drag"
+identical "$WORK/turned-pointer.png" "$WORK/turned-keys.png" "Ctrl+arrow keys against drags"
 ok "Ctrl+arrow keys turn the solid as five-pixel drags, pixel for pixel"
 diff_files "$WORK/caption-running-pointer.png" "$WORK/caption-stopped-pointer.png" \
     "${CAPTION[2]}" "${CAPTION[3]}" || fail "imgcheck"

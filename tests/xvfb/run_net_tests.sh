@@ -10,60 +10,13 @@ BUILD="$(cd "${1:?usage: run_net_tests.sh <build-dir>}" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
+# shellcheck source=dialogs.sh
+source "$HERE/dialogs.sh"
 
 prepare_run pdfinfo rsvg-convert
 OUT="$WORK/out"
 mkdir -p "$OUT"
 
-# dialog TITLE: waits for a shown window of that title other than the main window, prints its id
-dialog() {
-    local id="" i
-    for i in $(seq 100); do
-        id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v "^$WINDOW_ID\$" |
-            head -n1)" || true
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    [ -n "$id" ] || fail "no window \"$1\" came up" >&2
-    echo "$id"
-}
-viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'
-}
-gone() {
-    local i
-    for i in $(seq 100); do
-        viewable "$1" || return 0
-        sleep 0.1
-    done
-    fail "window $1 stayed open"
-}
-keys() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-    sleep 0.3
-    shift
-    xdotool key --clearmodifiers --delay 80 "$@"
-}
-save_as() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-    sleep 0.3
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 -- "$2"
-    xdotool key --clearmodifiers Return
-    gone "$1"
-}
-# wait_file PATH: until the file exists and has stopped growing
-wait_file() {
-    local i
-    for i in $(seq 300); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$1 was not written"
-}
-area() {
-    shot_to "$WORK/area-$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
-}
 
 start_display
 start_kantora

@@ -61,10 +61,6 @@ same_as_before() {
     [ "$diff" -eq 0 ] || fail "$1 changed the drawing area in $diff pixels"
     ok "$1 leaves the picture as it was"
 }
-focus_main() {
-    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
-    sleep 0.2
-}
 # menu_entry N: opens the drawing area's context menu and chooses its entry N (1 to 4)
 MENU_X=$((AREA_X + 150))
 MENU_Y=200
