@@ -4,6 +4,7 @@
 
 #include "catalogue/offeredsolids.h"
 #include "cli/animate.h"
+#include "cli/netmode.h"
 #include "cli/options.h"
 #include "cli/properties.h"
 #include "cli/solidlist.h"
@@ -13,6 +14,8 @@
 #include "export/modelformats.h"
 #include "export/savefile.h"
 #include "model/transforms.h"
+#include "net/netwriters.h"
+#include "net/papers.h"
 #include "viewer/picture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
@@ -24,6 +27,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -313,8 +317,41 @@ QString run(const Job &job)
     return ExportModel(state, job.path, *job.target.model, job.scale);
 }
 
+NetJob netJobOf(const QCommandLineParser &parser)
+{
+    NetJob job;
+    job.path = parser.value(QStringLiteral("net"));
+    if (!IsNetFileName(job.path))
+        refuse(QStringLiteral("--net erwartet einen Dateinamen mit der Endung .pdf oder .svg, "
+                              "nicht %1.")
+                   .arg(quoted(job.path)));
+    const SceneSettings scene = sceneOf(parser, Output::Net);
+    job.solidId = scene.solidId;
+    job.pyramidPercent = scene.pyramidPercent;
+    job.mode = scene.mode;
+    if (parser.isSet(QStringLiteral("edge")))
+        job.edge = numberIn(
+            "edge", parser.value(QStringLiteral("edge")),
+            QStringLiteral("eine Kantenlänge in Millimetern von %1").arg(rangeText("edge")));
+    job.paper = &Papers[0];
+    if (parser.isSet(QStringLiteral("paper"))) {
+        const QString text = parser.value(QStringLiteral("paper"));
+        job.paper = PaperByKey(text);
+        if (!job.paper) {
+            QStringList keys;
+            for (const Paper &paper : Papers)
+                keys.append(QLatin1String(paper.key));
+            refuse(QStringLiteral("--paper erwartet %1, nicht %2.")
+                       .arg(GermanList(keys, QStringLiteral("oder")), quoted(text)));
+        }
+    }
+    job.landscape = parser.isSet(QStringLiteral("landscape"));
+    return job;
+}
+
 // The options that choose what is written; exactly one of them is given.
-constexpr std::array<const char *, 4> ModeOptions = {"export", "animate", "list", "properties"};
+constexpr std::array<const char *, 5> ModeOptions = {"export", "animate", "list", "properties",
+                                                     "net"};
 
 Output outputOf(const QCommandLineParser &parser)
 {
@@ -332,10 +369,12 @@ Output outputOf(const QCommandLineParser &parser)
         return Output::Properties;
     if (parser.isSet(QStringLiteral("animate")))
         return Output::Animation;
+    if (parser.isSet(QStringLiteral("net")))
+        return Output::Net;
     if (!parser.isSet(QStringLiteral("export")))
         refuse(QStringLiteral("diese Optionen wirken nur mit --export DATEI, --animate DATEI.gif, "
-                              "--list oder --properties; ohne Argumente öffnet sich das "
-                              "Fenster."));
+                              "--net DATEI, --list oder --properties; ohne Argumente öffnet sich "
+                              "das Fenster."));
     return targetOf(parser, parser.value(QStringLiteral("export"))).picture ? Output::Picture
                                                                             : Output::Model;
 }
@@ -389,7 +428,8 @@ QList<QCommandLineOption> addOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(
         QStringLiteral("Zeigt konvexe Körper mit einer Pyramide auf jeder Fläche. Ohne "
                        "Argumente öffnet sich das Fenster; mit --export entsteht eine Datei, "
-                       "mit --animate eine GIF-Animation, mit --list die Liste der Körper."));
+                       "mit --animate eine GIF-Animation, mit --net ein Netz zum Ausdrucken, "
+                       "mit --list die Liste der Körper."));
     // Qt's own help option would also offer --help-all, which lists options of Qt's that the
     // command line does not have.
     QList<QCommandLineOption> options{QCommandLineOption(
@@ -410,10 +450,12 @@ QList<QCommandLineOption> addOptions(QCommandLineParser &parser)
 
 int RunCommandLine(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
+        AsksForNet(argc, argv) ? NetApplication(argc, argv)
+                               : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kantora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KANTORA_VERSION));
-    InstallGermanTranslations(application);
+    InstallGermanTranslations(*application);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -458,6 +500,13 @@ int RunCommandLine(int argc, char *argv[])
                 return 1;
             }
             return 0;
+        }
+        if (output == Output::Net) {
+            const NetJob job = netJobOf(parser);
+            for (const QString &warning : warnings)
+                err << "kantora: " << warning << '\n';
+            err.flush();
+            return RunNet(job, err);
         }
         const Job job = jobOf(parser, output);
         for (const QString &warning : warnings)

@@ -9,8 +9,8 @@
 
 // What one call of the command line writes. A new kind of output is one more entry here and one
 // more column in the option table.
-enum class Output { Picture, Model, List, Properties, Animation };
-constexpr int OutputCount = 5;
+enum class Output { Picture, Model, List, Properties, Animation, Net };
+constexpr int OutputCount = 6;
 
 // The bounds of a numeric option, inclusive.
 struct Range
@@ -32,11 +32,11 @@ struct OptionRow
 };
 
 // The options of the command line in the order of the help, apart from --help and --version.
-extern const std::array<OptionRow, 21> Options;
+extern const std::array<OptionRow, 25> Options;
 
 const OptionRow &OptionNamed(const char *name);
 
-// How an output's name appears in messages: "Bilder", "Modelle", "--list", "--animate".
+// How an output's name appears in messages: "Bilder", "Modelle", "--list", "--animate", "Netze".
 QString OutputText(Output output);
 
 // The values --format takes for an output, the first being the default; empty where it takes

@@ -39,8 +39,8 @@ test_packages=(
   # for the system Python.
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   # Export tests: mesh checks, an independent SVG renderer, and ImageMagick's identify for a
-  # picture's resolution.
-  admesh librsvg2-bin imagemagick
+  # picture's resolution; the nets' checks read PDFs and polygons with poppler and shapely.
+  admesh librsvg2-bin imagemagick poppler-utils python3-shapely
   # Animation tests: two independent GIF readers (gifsicle, and ImageMagick above).
   gifsicle
   # The packaging check: validators, package tools, lintian, hardening-check (devscripts) and

@@ -147,6 +147,8 @@ private slots:
     void modelFiles();
     void unwritableFile_data();
     void unwritableFile();
+    void netFile_data();
+    void netFile();
     void calls_data();
     void calls();
     void listIsTheWindowsList();
@@ -232,6 +234,14 @@ void TestCommandLine::badUsage_data()
     row("properties and export", {"--properties", "--export", "OUT.png"}, "--export");
     row("properties pyramids", {"--properties", "--pyramids", "1001"}, "--pyramids");
     row("properties solid", {"--properties", "--solid", "4017"}, "--solid");
+    row("net suffix", {"--net", "OUT.png"}, "--net");
+    row("net paper", {"--net", "OUT.pdf", "--paper", "a5"}, "--paper");
+    row("net edge zero", {"--net", "OUT.svg", "--edge", "0"}, "--edge");
+    row("net edge word", {"--net", "OUT.svg", "--edge", "dreißig"}, "--edge");
+    row("net face too large for the paper", {"--net", "OUT.pdf", "--solid", "1", "--edge", "500"},
+        "--edge");
+    row("net and export", {"--net", "OUT.pdf", "--export", "OUT.png"}, "--export");
+    row("properties and net", {"--properties", "--net", "OUT.pdf"}, "--net");
 }
 
 void TestCommandLine::badUsage()
@@ -475,6 +485,40 @@ void TestCommandLine::unwritableFile()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.count(QLatin1Char('\n')) == 1 && run.err.contains(file), qPrintable(run.err));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestCommandLine::netFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("PDF") << "netz.pdf" << 0 << QByteArray("%PDF-");
+    QTest::newRow("SVG") << "netz.svg" << 0 << QByteArray("<?xml");
+    QTest::newRow("missing folder") << "no/such/folder/netz.pdf" << 1 << QByteArray();
+}
+
+// A net is written whole, or not at all with status 1.
+void TestCommandLine::netFile()
+{
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(target);
+    const Run run =
+        runKantora({QStringLiteral("--net"), file, QStringLiteral("--solid"), QStringLiteral("2"),
+                    QStringLiteral("--pyramids"), QStringLiteral("0")});
+    QCOMPARE(run.status, status);
+    if (status != 0) {
+        QVERIFY2(run.err.count(QLatin1Char('\n')) == 1 && run.err.contains(file),
+                 qPrintable(run.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().startsWith(start));
 }
 
 // What a user meets, call by call: exit status, standard output, each line of standard error and

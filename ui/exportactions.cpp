@@ -3,6 +3,7 @@
 #include "ui/exportactions.h"
 
 #include "catalogue/offeredsolids.h"
+#include "common/error.h"
 #include "export/animation.h"
 #include "export/formats.h"
 #include "export/modelformats.h"
@@ -10,22 +11,29 @@
 #include "export/savefile.h"
 #include "model/pyramids.h"
 #include "model/state.h"
+#include "net/net.h"
+#include "net/netsurface.h"
+#include "net/netwriters.h"
 #include "ui/animationdialog.h"
 #include "ui/animationsaver.h"
+#include "ui/netdialog.h"
 #include "ui/propertieswindow.h"
 #include "viewer/viewer.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <future>
 
 struct ExportActions::Snapshot
 {
@@ -63,14 +71,16 @@ ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::functio
       m_export(new QAction(QStringLiteral("Modell exportieren …"), this)),
       m_properties(new QAction(QStringLiteral("Eigenschaften …"), this)),
       m_animate(new QAction(QStringLiteral("Animation speichern …"), this)),
-      m_menu(new QMenu(window)), m_folder(QDir::homePath())
+      m_net(new QAction(QStringLiteral("Netz speichern …"), this)), m_menu(new QMenu(window)),
+      m_folder(QDir::homePath())
 {
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_export->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     m_properties->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     m_animate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    for (QAction *action : {m_save, m_copy, m_export, m_properties, m_animate}) {
+    m_net->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    for (QAction *action : {m_save, m_copy, m_export, m_properties, m_animate, m_net}) {
         action->setShortcutContext(Qt::WindowShortcut);
         action->setShortcutVisibleInContextMenu(true);
         window->addAction(action);
@@ -81,6 +91,7 @@ ExportActions::ExportActions(QWidget *window, const Viewer &viewer, std::functio
     connect(m_export, &QAction::triggered, this, &ExportActions::exportModel);
     connect(m_properties, &QAction::triggered, this, &ExportActions::showProperties);
     connect(m_animate, &QAction::triggered, this, &ExportActions::saveAnimation);
+    connect(m_net, &QAction::triggered, this, &ExportActions::saveNet);
 }
 
 ExportActions::~ExportActions() = default;
@@ -220,6 +231,57 @@ void ExportActions::saveAnimation()
     }
     new AnimationSaver(m_window, path, std::move(shot.state), request,
                        [this](const QString &failure) { report(failure); });
+}
+
+void ExportActions::saveNet()
+{
+    const Snapshot shot = snapshot();
+    NetDialog dialog(
+        {m_netEdge, m_netPaper, m_netLandscape, shot.request.mode == DrawingMode::ColouredFaces},
+        m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const NetDialog::Choice choice = dialog.choice();
+    m_netEdge = choice.edge;
+    m_netPaper = choice.paper;
+    m_netLandscape = choice.landscape;
+    const QString path =
+        askPath(QStringLiteral("Netz speichern"), shot.state->SelectedId, NetFilters());
+    if (path.isEmpty())
+        return;
+    if (!IsNetFileName(path)) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: Netze werden als .pdf "
+                              "oder .svg gespeichert.")
+                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    NetRequest request;
+    request.solidName = OfferedSolidName(shot.state->SelectedId);
+    request.pyramidPercent = percentOf(*shot.state);
+    request.edge = choice.edge;
+    request.paper = &Papers[std::size_t(choice.paper)];
+    request.landscape = choice.landscape;
+    request.coloured = choice.coloured;
+    // The layout is worked out beside the window, which goes on drawing meanwhile.
+    const NetSurface surface = UnfoldableSurface(*shot.state, choice.edge);
+    std::future<NetLayout> layout =
+        std::async(std::launch::async, [&surface, &request] { return MakeNet(surface, request); });
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (layout.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            loop.quit();
+    });
+    poll.start(20);
+    m_window->setCursor(Qt::BusyCursor);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_window->unsetCursor();
+    try {
+        report(SaveNet(path, layout.get(), request));
+    } catch (const KantoraError &error) {
+        report(QStringLiteral("Die Datei „%1“ wurde nicht geschrieben: %2")
+                   .arg(QDir::toNativeSeparators(path), error.message()));
+    }
 }
 
 void ExportActions::report(const QString &failure)

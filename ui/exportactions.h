@@ -17,10 +17,10 @@ class Viewer;
 struct PolyState;
 
 // What leaves the window: "Bild speichern …" (PNG, SVG), "Bild kopieren", "Modell
-// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers) and "Animation
-// speichern …" (GIF), as a context menu and as window shortcuts. Each takes the picture and the
-// solid as they are when it is chosen; the model, the animations and the frames go on untouched
-// while a dialog is open.
+// exportieren …" (OFF, OBJ, STL), "Eigenschaften …" (the solid's numbers), "Animation
+// speichern …" (GIF) and "Netz speichern …" (a printable net, PDF or SVG), as a context menu and
+// as window shortcuts. Each takes the picture and the solid as they are when it is chosen; the
+// model, the animations and the frames go on untouched while a dialog is open.
 class ExportActions : public QObject
 {
     Q_OBJECT
@@ -52,6 +52,7 @@ private:
     void exportModel();
     void showProperties();
     void saveAnimation();
+    void saveNet();
     void report(const QString &failure);
 
     QWidget *m_window;
@@ -62,7 +63,12 @@ private:
     QAction *m_export;
     QAction *m_properties;
     QAction *m_animate;
+    QAction *m_net;
     QMenu *m_menu;
     PropertiesWindow *m_propertiesWindow = nullptr;
     QString m_folder;
+    // The net dialog's last choice: edge, paper, landscape; colours follow the view.
+    double m_netEdge = 30.0;
+    int m_netPaper = 0;
+    bool m_netLandscape = false;
 };

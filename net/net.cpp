@@ -1,0 +1,268 @@
+#include "net/net.h"
+
+#include "common/error.h"
+#include "net/convex.h"
+#include "net/packing.h"
+
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <tuple>
+
+namespace {
+
+constexpr double TitleSize = 3.5;
+constexpr double LegendSize = 3.0;
+constexpr double BandHeight = 12.0; // above the room, for the title and the legend
+constexpr double PieceGap = 1.5;
+// Average width of a character over its em, and the part of the em below the baseline.
+constexpr double TextWidth = 0.56;
+constexpr double TextDescent = 0.24;
+
+QPolygonF boxAt(double left, double top, double width, double height)
+{
+    return QPolygonF{QPointF(left, top + height), QPointF(left + width, top + height),
+                     QPointF(left + width, top), QPointF(left, top)};
+}
+
+NetText pageText(const QString &text, double left, double top, double size, int page)
+{
+    const double width = TextWidth * size * double(text.size());
+    return {text, boxAt(left, top, width, size), size, TextDescent * size, page, -1};
+}
+
+QString millimetres(double value)
+{
+    QString text = QString::number(value, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// The page inside its margins, around the room and the band above it.
+double printableArea(const QRectF &room)
+{
+    return room.width() * (room.height() + BandHeight);
+}
+
+struct Attempt
+{
+    Unfolding unfolding;
+    std::vector<PiecePlacement> placements;
+    int pages = 0;
+    int bound = 0; // the area bound of this attempt's faces and tabs
+    // Nothing missing first, then the fewest pages, then the fewest pieces.
+    std::tuple<int, int, int> score() const
+    {
+        return {unfolding.missingTabs + unfolding.missingLabels, pages,
+                int(unfolding.pieces.size())};
+    }
+};
+
+Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
+                bool byDepth, double share)
+{
+    Attempt a;
+    UnfoldOptions options;
+    options.width = room.width() * share;
+    options.height = room.height() * share;
+    options.seedFace = seed;
+    options.byDepth = byDepth;
+    a.unfolding = Unfold(surface, edges, options);
+    std::vector<std::vector<QPolygonF>> outlines;
+    for (const Piece &piece : a.unfolding.pieces) {
+        outlines.emplace_back();
+        for (const PieceFace &f : piece.faces)
+            outlines.back().push_back(f.outline);
+        for (const PieceTab &t : piece.tabs)
+            outlines.back().push_back(t.outline);
+    }
+    // A finer raster where there are few faces to pack, a faster one for the largest solids.
+    const bool fine = surface.faces.size() <= 200;
+    a.placements =
+        PackPieces(outlines, room.width(), room.height(), fine ? 1.0 : PieceGap, fine ? 0.5 : 1.0);
+    double area = 0.0;
+    for (const std::vector<QPolygonF> &piece : outlines) {
+        for (const QPolygonF &p : piece)
+            area += Area(p);
+    }
+    a.bound = int(std::ceil(area / printableArea(room) - 1e-9));
+    for (const PiecePlacement &p : a.placements) {
+        if (p.page < 0)
+            throw KantoraError(
+                QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
+        a.pages = std::max(a.pages, p.page + 1);
+    }
+    return a;
+}
+
+// The piece's number on its largest face that has room for it.
+bool addPieceNumber(NetLayout &net, int piece, const std::vector<const NetFace *> &faces)
+{
+    // Short where a small piece has no room for the word.
+    const std::pair<QString, std::vector<double>> tries[] = {
+        {QStringLiteral("Teil %1").arg(piece + 1), {4.0, 3.0, 2.4, 1.8, 1.4}},
+        {QStringLiteral("T%1").arg(piece + 1), {2.0, 1.5, 1.1, 0.9}}};
+    for (const auto &[text, sizes] : tries) {
+        for (double size : sizes) {
+            for (const NetFace *f : faces) {
+                QPointF c;
+                for (const QPointF &p : f->outline)
+                    c += p;
+                c /= double(f->outline.size());
+                const double em = size / DigitHeight;
+                const double width = TextWidth * em * double(text.size());
+                const QPolygonF box = boxAt(c.x() - width / 2, c.y() - size / 2, width, size);
+                if (!ConvexContains(f->outline, box, 0.3))
+                    continue;
+                bool clear = true;
+                for (const NetText &l : net.labels) {
+                    if (l.face == f->face && ConvexOverlap(l.box, box, 0.3))
+                        clear = false;
+                }
+                if (clear) {
+                    net.labels.push_back({text, box, em, 0.0, f->page, f->face});
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
+{
+    NetLayout net;
+    const Paper &paper = *request.paper;
+    net.paper =
+        request.landscape ? QSizeF(paper.height, paper.width) : QSizeF(paper.width, paper.height);
+    net.room = QRectF(NetMargin, NetMargin + BandHeight, net.paper.width() - 2 * NetMargin,
+                      net.paper.height() - 2 * NetMargin - BandHeight);
+    const SurfaceEdges edges = EdgesOf(surface);
+
+    // A few starting faces and two ways of growing, with pieces as large as a page first. Where
+    // that takes more pages than half as many again as the area needs, smaller pieces, which
+    // pack closer, are tried; Attempt::score says which wins.
+    Attempt best;
+    bool have = false;
+    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 8, int(surface.faces.size()));
+    for (double share : {1.0, 0.7, 0.45}) {
+        // The attempts share nothing and run side by side.
+        std::vector<std::future<Attempt>> running;
+        for (int seed = 0; seed < seeds; ++seed) {
+            for (bool byDepth : {false, true}) {
+                running.push_back(std::async(std::launch::async, [&, seed, byDepth, share] {
+                    return attempt(surface, edges, net.room, seed, byDepth, share);
+                }));
+            }
+        }
+        for (std::future<Attempt> &f : running) {
+            Attempt a = f.get();
+            if (!have || a.score() < best.score()) {
+                best = std::move(a);
+                have = true;
+            }
+        }
+        if (best.pages <= best.bound * 3 / 2)
+            break;
+    }
+    const Unfolding &u = best.unfolding;
+    net.pageCount = std::max(1, best.pages);
+    net.pieceCount = int(u.pieces.size());
+    net.missingTabs = u.missingTabs;
+    net.missingLabels = u.missingLabels;
+
+    std::vector<std::vector<bool>> tabbed(surface.faces.size());
+    for (std::size_t f = 0; f < surface.faces.size(); ++f)
+        tabbed[f].assign(surface.faces[f].corners.size(), false);
+    double area = 0.0;
+    for (std::size_t p = 0; p < u.pieces.size(); ++p) {
+        const Piece &piece = u.pieces[p];
+        const int page = best.placements[p].page;
+        const QTransform t = best.placements[p].transform *
+                             QTransform::fromTranslate(net.room.left(), net.room.top());
+        std::vector<const NetFace *> byArea;
+        const std::size_t firstFace = net.faces.size();
+        for (const PieceFace &f : piece.faces) {
+            net.faces.push_back(
+                {f.face, int(p), page, surface.faces[f.face].color, t.map(f.outline)});
+            area += Area(f.outline);
+        }
+        for (const PieceTab &tab : piece.tabs) {
+            net.tabs.push_back({t.map(tab.outline), page, tab.side.face, tab.side.side});
+            tabbed[tab.side.face][tab.side.side] = true;
+            area += Area(tab.outline);
+        }
+        for (const PieceLabel &l : piece.labels)
+            net.labels.push_back({l.text, t.map(l.box),
+                                  QLineF(l.box[0], l.box[3]).length() / DigitHeight, 0.0, page,
+                                  l.face});
+        for (std::size_t i = firstFace; i < net.faces.size(); ++i)
+            byArea.push_back(&net.faces[i]);
+        std::stable_sort(byArea.begin(), byArea.end(), [](const NetFace *a, const NetFace *b) {
+            return Area(a->outline) > Area(b->outline);
+        });
+        if (!addPieceNumber(net, int(p), byArea))
+            ++net.missingLabels;
+    }
+    for (const NetFace &f : net.faces) {
+        const int n = int(f.outline.size());
+        for (int i = 0; i < n; ++i) {
+            const int number = u.cutNumber[f.face][i];
+            const FaceSide other = edges.neighbour[f.face][i];
+            // A fold is drawn once, from the face with the smaller index.
+            if (number == 0 && other.face < f.face)
+                continue;
+            NetEdge e;
+            e.line = QLineF(f.outline[i], f.outline[(i + 1) % n]);
+            e.kind = number != 0
+                         ? NetLineKind::Cut
+                         : (edges.fold[f.face][i] == FoldKind::Mountain ? NetLineKind::Mountain
+                                                                        : NetLineKind::Valley);
+            e.page = f.page;
+            e.face = f.face;
+            e.side = i;
+            e.number = number;
+            e.tab = tabbed[f.face][i];
+            net.edges.push_back(e);
+        }
+    }
+    const double printable =
+        (net.paper.width() - 2 * NetMargin) * (net.paper.height() - 2 * NetMargin);
+    net.areaBound = int(std::ceil(area / printable - 1e-9));
+
+    const QString title = QStringLiteral("%1 · Pyramiden %2 % · Kante %3 mm")
+                              .arg(request.solidName)
+                              .arg(request.pyramidPercent)
+                              .arg(millimetres(request.edge));
+    for (int page = 0; page < net.pageCount; ++page) {
+        net.pageTexts.push_back(pageText(title, NetMargin, NetMargin, TitleSize, page));
+        const QString number = QStringLiteral("Seite %1 von %2").arg(page + 1).arg(net.pageCount);
+        NetText n = pageText(number, 0, NetMargin, TitleSize, page);
+        const double w = n.box[1].x();
+        n.box.translate(net.paper.width() - NetMargin - w, 0);
+        net.pageTexts.push_back(n);
+    }
+    const double legendTop = NetMargin + TitleSize + 2.5;
+    double x = NetMargin;
+    const struct
+    {
+        NetLineKind kind;
+        const char *text;
+    } legend[] = {{NetLineKind::Cut, "Schneiden"},
+                  {NetLineKind::Mountain, "Bergfalte"},
+                  {NetLineKind::Valley, "Talfalte"}};
+    for (const auto &entry : legend) {
+        NetEdge sample;
+        sample.kind = entry.kind;
+        sample.line = QLineF(x, legendTop + LegendSize / 2, x + 12.0, legendTop + LegendSize / 2);
+        net.legend.push_back(sample);
+        net.pageTexts.push_back(
+            pageText(QString::fromUtf8(entry.text), x + 14.0, legendTop, LegendSize, 0));
+        x += 14.0 + net.pageTexts.back().box[1].x() - net.pageTexts.back().box[0].x() + 6.0;
+    }
+    return net;
+}

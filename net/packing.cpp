@@ -1,0 +1,250 @@
+#include "net/packing.h"
+
+#include "net/convex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr int Pad = 2; // cells beside the room that a piece's gap may reach into
+constexpr int Turns = 24;
+
+struct Span
+{
+    int row, first, last; // cells, the row relative to the piece's top
+};
+
+// A piece at one turn: its size and the cells its polygons, widened by half the gap, touch.
+struct Mask
+{
+    QTransform transform; // to the piece's top left corner at the origin
+    double width = 0, height = 0;
+    std::vector<Span> spans;
+    int cells = 0; // inside the room, about the piece's area
+};
+
+Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half, double cell)
+{
+    Mask m;
+    QTransform turn;
+    turn.rotate(degrees);
+    std::vector<QPolygonF> turned;
+    QRectF box;
+    for (const QPolygonF &p : polygons) {
+        turned.push_back(turn.map(p));
+        box =
+            box.isNull() ? turned.back().boundingRect() : box.united(turned.back().boundingRect());
+    }
+    m.transform = turn * QTransform::fromTranslate(-box.left(), -box.top());
+    m.width = box.width();
+    m.height = box.height();
+    for (QPolygonF &p : turned)
+        p.translate(-box.left(), -box.top());
+    const int rows = int(std::ceil((m.height + half) / cell));
+    for (int r = -1; r <= rows; ++r) {
+        std::vector<std::pair<int, int>> row;
+        for (const QPolygonF &p : turned) {
+            double x0, x1;
+            if (StripSpan(p, r * cell - half, (r + 1) * cell + half, &x0, &x1))
+                row.push_back(
+                    {int(std::floor((x0 - half) / cell)), int(std::floor((x1 + half) / cell))});
+        }
+        std::sort(row.begin(), row.end());
+        for (const auto &s : row) {
+            if (!m.spans.empty() && m.spans.back().row == r && s.first <= m.spans.back().last + 1)
+                m.spans.back().last = std::max(m.spans.back().last, s.second);
+            else
+                m.spans.push_back({r, s.first, s.second});
+        }
+    }
+    for (const Span &s : m.spans)
+        m.cells += s.last - s.first + 1;
+    m.cells = int(m.cells * 0.8);
+    return m;
+}
+
+// Steps of 15 degrees, and the turns that lay the longest sides of the piece's hull along the
+// page's edges, where long straight pieces pack side by side.
+std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons)
+{
+    std::vector<double> turns;
+    for (int t = 0; t < Turns; ++t)
+        turns.push_back(t * 360.0 / Turns);
+    QPolygonF all;
+    for (const QPolygonF &p : polygons)
+        all += p;
+    std::sort(all.begin(), all.end(), [](const QPointF &a, const QPointF &b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    // Monotone chain hull.
+    QPolygonF hull;
+    const auto turnsLeft = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()) > 0;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (qsizetype k = 0; k < all.size(); ++k) {
+            const QPointF &v = pass == 0 ? all[k] : all[all.size() - 1 - k];
+            while (hull.size() >= start + 2 && !turnsLeft(hull[hull.size() - 2], hull.last(), v))
+                hull.removeLast();
+            hull.append(v);
+        }
+        hull.removeLast();
+    }
+    std::vector<std::pair<double, double>> sides; // length, direction
+    for (qsizetype k = 0; k < hull.size(); ++k) {
+        const QLineF side(hull[k], hull[(k + 1) % hull.size()]);
+        sides.push_back({side.length(), side.angle()});
+    }
+    std::sort(sides.begin(), sides.end(), std::greater<>());
+    for (std::size_t k = 0; k < sides.size() && k < 3; ++k) {
+        for (int quarter = 0; quarter < 4; ++quarter)
+            turns.push_back(std::fmod(sides[k].second + 90.0 * quarter, 360.0));
+    }
+    return turns;
+}
+
+// The cells taken on one page, with running counts per row to test a span at once.
+class Sheet
+{
+public:
+    Sheet(int columns, int rows)
+        : m_columns(columns + 2 * Pad), m_free(columns * rows),
+          m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
+          m_sums(std::size_t(rows + 2 * Pad) * (m_columns + 1), 0)
+    {
+    }
+    // Whether the piece fits with its top left corner in cell (x, y); if not, *next is the
+    // first column worth trying after x in that row.
+    bool free(const Mask &m, int x, int y, int *next) const
+    {
+        for (const Span &s : m.spans) {
+            const int row = y + s.row + Pad;
+            const std::size_t sums = std::size_t(row) * (m_columns + 1);
+            const int first = x + s.first + Pad;
+            const int last = x + s.last + Pad;
+            if (m_sums[sums + last + 1] != m_sums[sums + first]) {
+                // Past the last taken cell under this span.
+                int c = last;
+                while (!m_taken[std::size_t(row) * m_columns + c])
+                    --c;
+                *next = x + (c - first) + 1;
+                return false;
+            }
+        }
+        return true;
+    }
+    int freeCells() const { return m_free; }
+    bool isEmptyPage() const { return !m_used; }
+    double refused = 1e300; // area of the smallest piece that found no room here
+    void take(const Mask &m, int x, int y)
+    {
+        m_used = true;
+        int lastRow = -1;
+        for (const Span &s : m.spans) {
+            const int row = y + s.row + Pad;
+            const auto from = m_taken.begin() + std::ptrdiff_t(row) * m_columns + x + s.first + Pad;
+            m_free -= int(std::count(from, from + (s.last - s.first + 1), 0));
+            std::fill_n(from, s.last - s.first + 1, 1);
+            if (row != lastRow && lastRow >= 0)
+                sum(lastRow);
+            lastRow = row;
+        }
+        if (lastRow >= 0)
+            sum(lastRow);
+    }
+
+private:
+    void sum(int row)
+    {
+        int total = 0;
+        const std::size_t base = std::size_t(row) * (m_columns + 1);
+        m_sums[base] = 0;
+        for (int c = 0; c < m_columns; ++c) {
+            total += m_taken[std::size_t(row) * m_columns + c];
+            m_sums[base + c + 1] = total;
+        }
+    }
+
+    int m_columns;
+    int m_free;
+    bool m_used = false;
+    std::vector<char> m_taken;
+    std::vector<int> m_sums;
+};
+
+} // namespace
+
+std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>> &pieces,
+                                       double width, double height, double gap, double cell)
+{
+    const int columns = int(std::floor(width / cell));
+    const int rows = int(std::floor(height / cell));
+    std::vector<double> area(pieces.size(), 0.0);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (const QPolygonF &p : pieces[i])
+            area[i] += Area(p);
+    }
+    std::vector<int> order(pieces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return area[a] > area[b]; });
+
+    std::vector<PiecePlacement> placements(pieces.size());
+    std::vector<Sheet> sheets;
+    for (int i : order) {
+        std::vector<Mask> masks;
+        for (double degrees : turnsOf(pieces[i])) {
+            Mask m = maskOf(pieces[i], degrees, gap / 2, cell);
+            if (m.width <= width && m.height <= height)
+                masks.push_back(std::move(m));
+        }
+        bool placed = false;
+        for (std::size_t page = 0; !placed; ++page) {
+            if (page == sheets.size())
+                sheets.emplace_back(columns, rows);
+            // A page that had no room for a piece has none for one as large: the pieces come
+            // largest first, and many are alike.
+            if (area[i] >= sheets[page].refused - 1e-9)
+                continue;
+            double bestBottom = 1e300;
+            int bestX = 0, bestY = 0;
+            const Mask *best = nullptr;
+            for (const Mask &m : masks) {
+                if (sheets[page].freeCells() < m.cells)
+                    break;
+                const int maxX = int(std::floor((width - m.width) / cell));
+                const int maxY = int(std::floor((height - m.height) / cell));
+                bool found = false;
+                for (int y = 0; y <= maxY && !found; ++y) {
+                    const double bottom = y * cell + m.height;
+                    if (bottom >= bestBottom)
+                        break;
+                    for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
+                        if (sheets[page].free(m, x, y, &next)) {
+                            bestBottom = bottom;
+                            bestX = x;
+                            bestY = y;
+                            best = &m;
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+            if (best) {
+                sheets[page].take(*best, bestX, bestY);
+                placements[i] = {int(page), best->transform * QTransform::fromTranslate(
+                                                                  bestX * cell, bestY * cell)};
+                placed = true;
+            } else if (sheets[page].isEmptyPage()) {
+                placements[i].page = -1;
+                break;
+            } else {
+                sheets[page].refused = area[i];
+            }
+        }
+    }
+    return placements;
+}

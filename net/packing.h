@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPolygonF>
+#include <QTransform>
+#include <vector>
+
+// Where a piece goes: a page and the turn and shift from its own coordinates to the room's.
+struct PiecePlacement
+{
+    int page = 0;
+    QTransform transform;
+};
+
+// Packs pieces, each given by the convex polygons it is made of, onto as few pages of a
+// width x height room as it can: largest first, each turned in steps of 15 degrees and put as
+// high and then as far left as its outline allows on the first page where it fits, at least gap
+// away from the others, on a raster of cells cell millimetres wide (finer packs closer, coarser
+// is faster). A piece that fits no empty room at any turn gets page -1.
+std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>> &pieces,
+                                       double width, double height, double gap, double cell);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "net/netsurface.h"
+
+#include <QPolygonF>
+#include <QString>
+#include <vector>
+
+enum class FoldKind { Mountain, Valley };
+
+// One side of a face: face index and side index (from corner side to corner side + 1).
+struct FaceSide
+{
+    int face = -1;
+    int side = -1;
+};
+
+// Who meets whom along the edges of a closed surface, and how the edge folds.
+struct SurfaceEdges
+{
+    std::vector<std::vector<FaceSide>> neighbour; // [face][side]
+    std::vector<std::vector<FoldKind>> fold;      // [face][side]
+};
+
+// Fails with KantoraError when an edge does not have exactly two faces.
+SurfaceEdges EdgesOf(const NetSurface &surface);
+
+// A face of the surface laid flat: outline[i] is its corner i, the corners turning
+// counter-clockwise as a reader sees the page (x right, y down), as the face is seen from
+// outside.
+struct PieceFace
+{
+    int face = -1;
+    QPolygonF outline;
+};
+
+// A text on a face, fitted into box: baseline left, baseline right, top right, top left.
+struct PieceLabel
+{
+    QString text;
+    QPolygonF box;
+    int face = -1;
+};
+
+struct PieceTab
+{
+    FaceSide side;
+    QPolygonF outline; // base corners first, along the side
+};
+
+struct Piece
+{
+    std::vector<PieceFace> faces;
+    std::vector<PieceTab> tabs;
+    std::vector<PieceLabel> labels;
+};
+
+// The room a piece must fit in once turned, and how it is grown.
+struct UnfoldOptions
+{
+    double width = 190.0;
+    double height = 277.0;
+    int seedFace = 0;     // index into the faces sorted by area, largest first
+    bool byDepth = false; // grow ring by ring instead of by distance from the first face
+};
+
+struct Unfolding
+{
+    std::vector<Piece> pieces;
+    std::vector<int> pieceOf; // [face]
+    std::vector<int> slotOf;  // [face]: index in its piece's faces
+    // [face][side]: 0 for a fold, else the number the edge's two sides share.
+    std::vector<std::vector<int>> cutNumber;
+    int missingTabs = 0;
+    int missingLabels = 0;
+};
+
+// Tab height and the room kept around a piece for it.
+constexpr double TabHeight = 5.0;
+// Digits as printed: an em is the box's height over this, a digit this wide per box height.
+constexpr double DigitHeight = 0.76;
+constexpr double LabelWidth = 0.84;
+
+// Lays the faces out in pieces that each fit the room, numbers the cuts, adds one glue tab per
+// cut and the cut numbers inside the faces.
+Unfolding Unfold(const NetSurface &surface, const SurfaceEdges &edges,
+                 const UnfoldOptions &options);

@@ -1,0 +1,418 @@
+// Printable nets folded back: every face of the surface once, congruent and unmirrored, every
+// edge a fold of the right kind or a numbered cut with one tab, all inside the margins; flat
+// pyramids give whole faces; one piece where a one-piece net fits; the SVG's groups.
+#include "catalogue/offeredsolids.h"
+#include "common/error.h"
+#include "export/mesh.h"
+#include "net/net.h"
+#include "net/netsurface.h"
+#include "net/netwriters.h"
+#include "viewer/scene.h"
+#include "viewer/viewer.h"
+
+#include <QTest>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+// --- geometry of the checks' own ---
+
+Vec3 minus(const Vec3 &a, const Vec3 &b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 cross(const Vec3 &a, const Vec3 &b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(const Vec3 &a, const Vec3 &b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double norm(const Vec3 &a)
+{
+    return std::sqrt(dot(a, a));
+}
+double distance2d(const QPointF &a, const QPointF &b)
+{
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+// Shoelace sum with y down the page: negative when the corners turn counter-clockwise as read.
+double pageTurn(const QPolygonF &p)
+{
+    double s = 0;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QPointF &a = p[i];
+        const QPointF &b = p[(i + 1) % p.size()];
+        s += a.x() * b.y() - b.x() * a.y();
+    }
+    return s;
+}
+// Whether v lies inside the convex polygon p, margin in from every side.
+bool insideConvex(const QPolygonF &p, const QPointF &v, double margin)
+{
+    const double sense = pageTurn(p) > 0 ? 1.0 : -1.0;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QPointF &a = p[i];
+        const QPointF &b = p[(i + 1) % p.size()];
+        const double cr = (b.x() - a.x()) * (v.y() - a.y()) - (b.y() - a.y()) * (v.x() - a.x());
+        if (sense * cr / distance2d(a, b) < margin)
+            return false;
+    }
+    return true;
+}
+
+QString solidName(int id)
+{
+    return OfferedSolidName(id);
+}
+
+struct Built
+{
+    NetSurface surface;
+    NetLayout net;
+    int baseFaces = 0;
+    int triangles = 0;
+};
+
+Built build(Viewer &viewer, int id, int percent, const NetRequest &base = {})
+{
+    SceneSettings settings;
+    settings.solidId = id;
+    settings.pyramidPercent = percent;
+    settings.turnXY = 17; // any orientation gives the same net
+    settings.turnYZ = 40;
+    SetUpScene(viewer, settings);
+    Built b;
+    b.surface = UnfoldableSurface(viewer.state(), base.edge);
+    NetRequest request = base;
+    request.solidName = solidName(id);
+    request.pyramidPercent = percent;
+    b.net = MakeNet(b.surface, request);
+    b.baseFaces = viewer.state().VertexCount - viewer.state().BaseVertexCount;
+    b.triangles = viewer.state().FaceCount;
+    return b;
+}
+
+void allInside(const NetLayout &net)
+{
+    const QRectF inner(NetMargin, NetMargin, net.paper.width() - 2 * NetMargin,
+                       net.paper.height() - 2 * NetMargin);
+    const auto check = [&](const QPolygonF &p, int page, const char *what) {
+        QVERIFY2(page >= 0 && page < net.pageCount, what);
+        for (const QPointF &v : p) {
+            QVERIFY2(v.x() >= inner.left() - 1e-9 && v.x() <= inner.right() + 1e-9 &&
+                         v.y() >= inner.top() - 1e-9 && v.y() <= inner.bottom() + 1e-9,
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(what).arg(v.x()).arg(v.y())));
+        }
+    };
+    for (const NetFace &f : net.faces)
+        check(f.outline, f.page, "face");
+    for (const NetTab &t : net.tabs)
+        check(t.outline, t.page, "tab");
+    for (const NetText &t : net.labels)
+        check(t.box, t.page, "label");
+    for (const NetText &t : net.pageTexts)
+        check(t.box, t.page, "page text");
+}
+
+} // namespace
+
+class TestNet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_viewer.loadCatalogue(); }
+
+    void foldsBack_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        for (const OfferedSolid &solid : OfferedSolids) {
+            for (int percent : {-50, 0, 50, 100, 200})
+                QTest::addRow("%d at %d %%", solid.id, percent) << solid.id << percent;
+        }
+    }
+
+    // Folding the printed net back gives the surface: each face once, congruent and seen from
+    // outside; folds where the pieces hold together, of the kind the dihedral says; cuts in
+    // numbered pairs with exactly one tab.
+    void foldsBack()
+    {
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        const Built b = build(m_viewer, id, percent);
+        const NetSurface &s = b.surface;
+        const NetLayout &net = b.net;
+
+        QCOMPARE(int(s.faces.size()), percent == 0 ? b.baseFaces : b.triangles);
+        QCOMPARE(net.missingTabs, 0);
+        QCOMPARE(net.missingLabels, 0);
+        QCOMPARE(net.paper, QSizeF(210, 297));
+
+        // Surface faces run counter-clockwise seen from outside: with the origin inside the
+        // star-shaped solid, a face's normal points away from it.
+        std::map<int, const NetFace *> printed;
+        for (const NetFace &f : net.faces) {
+            QVERIFY2(printed.emplace(f.face, &f).second, "a face printed twice");
+            const SurfaceFace &sf = s.faces[f.face];
+            QCOMPARE(f.outline.size(), qsizetype(sf.corners.size()));
+            Vec3 n, c;
+            for (std::size_t i = 0; i < sf.corners.size(); ++i) {
+                const Vec3 &a = s.vertices[sf.corners[i]];
+                const Vec3 &d = s.vertices[sf.corners[(i + 1) % sf.corners.size()]];
+                const Vec3 x = cross(a, d);
+                n = {n.x + x.x, n.y + x.y, n.z + x.z};
+                c = {c.x + a.x, c.y + a.y, c.z + a.z};
+            }
+            QVERIFY(dot(n, c) > 0);
+            // Congruent: every distance between corners kept.
+            for (std::size_t i = 0; i < sf.corners.size(); ++i) {
+                for (std::size_t j = i + 1; j < sf.corners.size(); ++j) {
+                    const double d3 =
+                        norm(minus(s.vertices[sf.corners[i]], s.vertices[sf.corners[j]]));
+                    QVERIFY2(
+                        std::abs(distance2d(f.outline[i], f.outline[j]) - d3) < 0.01,
+                        qPrintable(
+                            QStringLiteral("face %1 corners %2-%3").arg(f.face).arg(i).arg(j)));
+                }
+            }
+            // Not mirrored: the outside's counter-clockwise reads counter-clockwise.
+            QVERIFY2(pageTurn(f.outline) < 0, "a face printed mirrored");
+        }
+        QCOMPARE(printed.size(), s.faces.size());
+
+        // Edges by face side; a fold is listed once, a cut once per side.
+        std::map<std::pair<int, int>, const NetEdge *> sides;
+        for (const NetEdge &e : net.edges)
+            QVERIFY(sides.emplace(std::make_pair(e.face, e.side), &e).second);
+        std::map<std::pair<int, int>, const NetTab *> tabs;
+        for (const NetTab &t : net.tabs)
+            QVERIFY2(tabs.emplace(std::make_pair(t.face, t.side), &t).second, "two tabs on a side");
+        std::map<int, int> numberUse;
+        std::map<std::pair<int, int>, std::pair<int, int>> across;
+        std::map<std::pair<int, int>, std::pair<int, int>> byCorners;
+        for (int f = 0; f < int(s.faces.size()); ++f) {
+            const auto &c = s.faces[f].corners;
+            for (int i = 0; i < int(c.size()); ++i)
+                byCorners[{c[i], c[(i + 1) % c.size()]}] = {f, i};
+        }
+        for (int f = 0; f < int(s.faces.size()); ++f) {
+            const auto &c = s.faces[f].corners;
+            for (int i = 0; i < int(c.size()); ++i) {
+                const int a = c[i], d = c[(i + 1) % c.size()];
+                const auto other = byCorners.find({d, a});
+                QVERIFY2(other != byCorners.end(), "the surface is open");
+                const auto [g, j] = other->second;
+                const NetEdge *mine = sides.count({f, i}) ? sides[{f, i}] : nullptr;
+                const NetEdge *theirs = sides.count({g, j}) ? sides[{g, j}] : nullptr;
+                QVERIFY2(mine || theirs, "an edge printed nowhere");
+                const NetEdge *e = mine ? mine : theirs;
+                if (e->kind == NetLineKind::Cut) {
+                    QVERIFY2(mine && theirs && theirs->kind == NetLineKind::Cut,
+                             "a cut with one side");
+                    QVERIFY(mine->number > 0);
+                    QCOMPARE(mine->number, theirs->number);
+                    QVERIFY2(mine->tab != theirs->tab, "a cut needs exactly one tab");
+                    QCOMPARE(bool(tabs.count({f, i})), mine->tab);
+                    if (f < g)
+                        ++numberUse[mine->number];
+                    // Its number on the face near the side.
+                    bool labelled = false;
+                    for (const NetText &l : net.labels) {
+                        if (l.face != f || l.text != QString::number(mine->number))
+                            continue;
+                        QPointF mid;
+                        for (const QPointF &v : l.box)
+                            mid += v / 4.0;
+                        const QLineF side = mine->line;
+                        const double along =
+                            QPointF::dotProduct(mid - side.p1(), side.p2() - side.p1()) /
+                            (side.length() * side.length());
+                        const QPointF foot = side.p1() + (side.p2() - side.p1()) * along;
+                        labelled =
+                            labelled || (along > 0 && along < 1 && distance2d(mid, foot) < 4.5);
+                        for (const QPointF &v : l.box)
+                            QVERIFY2(insideConvex(printed[f]->outline, v, 0.0),
+                                     "a number off its face");
+                    }
+                    QVERIFY2(labelled, qPrintable(QStringLiteral("cut %1 unnumbered on face %2")
+                                                      .arg(mine->number)
+                                                      .arg(f)));
+                } else {
+                    QVERIFY2(!mine || !theirs, "a fold printed twice");
+                    const NetFace *pf = printed[f];
+                    const NetFace *pg = printed[g];
+                    QCOMPARE(pf->piece, pg->piece);
+                    // Both faces meet along the line.
+                    QVERIFY(distance2d(pf->outline[i], pg->outline[(j + 1) % pg->outline.size()]) <
+                            1e-6);
+                    QVERIFY(distance2d(pf->outline[(i + 1) % pf->outline.size()], pg->outline[j]) <
+                            1e-6);
+                    // Mountain where the neighbour's far corners lie behind this face's plane.
+                    Vec3 n;
+                    for (std::size_t k = 0; k < c.size(); ++k) {
+                        const Vec3 x = cross(s.vertices[c[k]], s.vertices[c[(k + 1) % c.size()]]);
+                        n = {n.x + x.x, n.y + x.y, n.z + x.z};
+                    }
+                    double behind = 0;
+                    for (int v : s.faces[g].corners)
+                        behind += dot(n, minus(s.vertices[v], s.vertices[a])) / norm(n);
+                    if (std::abs(behind) > 1e-6)
+                        QCOMPARE(e->kind, behind < 0 ? NetLineKind::Mountain : NetLineKind::Valley);
+                }
+            }
+        }
+        for (const auto &[number, uses] : numberUse)
+            QVERIFY2(uses == 1,
+                     qPrintable(QStringLiteral("number %1 on %2 cuts").arg(number).arg(uses)));
+
+        // A piece is held together by its folds.
+        std::map<int, std::vector<int>> pieces;
+        for (const NetFace &f : net.faces)
+            pieces[f.piece].push_back(f.face);
+        QCOMPARE(int(pieces.size()), net.pieceCount);
+        for (const auto &[piece, faces] : pieces) {
+            std::set<int> reached{faces.front()};
+            std::vector<int> todo{faces.front()};
+            while (!todo.empty()) {
+                const int f = todo.back();
+                todo.pop_back();
+                const auto &c = s.faces[f].corners;
+                for (int i = 0; i < int(c.size()); ++i) {
+                    const auto [g, j] = byCorners[{c[(i + 1) % c.size()], c[i]}];
+                    const NetEdge *e = sides.count({f, i}) ? sides[{f, i}] : sides[{g, j}];
+                    if (e->kind != NetLineKind::Cut && reached.insert(g).second)
+                        todo.push_back(g);
+                }
+            }
+            QCOMPARE(reached.size(), faces.size());
+            for (int f : faces)
+                QCOMPARE(printed[f]->page, printed[faces.front()]->page);
+        }
+        allInside(net);
+    }
+
+    // The shortest edge of the solid before pyramids is the requested length, at any height.
+    void edgeLength_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("edge");
+        QTest::newRow("cube flat") << 2 << 0 << 30.0;
+        QTest::newRow("4008 raised") << 4008 << 100 << 30.0;
+        QTest::newRow("4021 sunk, short edge") << 4021 << -50 << 12.5;
+    }
+    void edgeLength()
+    {
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        QFETCH(double, edge);
+        SceneSettings settings;
+        settings.solidId = id;
+        settings.pyramidPercent = percent;
+        SetUpScene(m_viewer, settings);
+        const int base = m_viewer.state().BaseVertexCount;
+        const NetSurface s = UnfoldableSurface(m_viewer.state(), edge);
+        double shortest = 1e300;
+        for (const SurfaceFace &f : s.faces) {
+            for (std::size_t i = 0; i < f.corners.size(); ++i) {
+                const int a = f.corners[i], b = f.corners[(i + 1) % f.corners.size()];
+                if (a < base && b < base)
+                    shortest = std::min(shortest, norm(minus(s.vertices[a], s.vertices[b])));
+            }
+        }
+        QVERIFY(std::abs(shortest - edge) < 1e-9);
+    }
+
+    // Flat pyramids give back the solid's faces whole; where a one-piece net of them fits the
+    // page, it is one piece.
+    void onePiece_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("Tetraeder") << 1;
+        QTest::newRow("Würfel") << 2;
+        QTest::newRow("Oktaeder") << 3;
+        QTest::newRow("Ikosaeder") << 4;
+        QTest::newRow("Pentagondodekaeder") << 5;
+        QTest::newRow("Tetraederstumpf") << 4012;
+        QTest::newRow("Kuboktaeder") << 4001;
+        QTest::newRow("Rhombendodekaeder") << 4018;
+    }
+    void onePiece()
+    {
+        QFETCH(int, id);
+        const Built b = build(m_viewer, id, 0);
+        for (const SurfaceFace &f : b.surface.faces)
+            QVERIFY(f.corners.size() >= 3);
+        QCOMPARE(b.net.pieceCount, 1);
+        QCOMPARE(b.net.pageCount, 1);
+    }
+
+    void papers_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("A4") << "a4" << false << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << "a4" << true << QSizeF(297, 210);
+        QTest::newRow("A3") << "a3" << false << QSizeF(297, 420);
+        QTest::newRow("Letter landscape") << "letter" << true << QSizeF(279.4, 215.9);
+    }
+    // Every paper keeps its margins, and the SVG sheet has its width in millimetres with the
+    // pages below each other, one polygon per face and the six groups.
+    void papers()
+    {
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, size);
+        NetRequest request;
+        request.paper = PaperByKey(paper);
+        request.landscape = landscape;
+        request.coloured = true;
+        const Built b = build(m_viewer, 4004, 50, request);
+        QCOMPARE(b.net.paper, size);
+        allInside(b.net);
+
+        QXmlStreamReader xml(NetSvg(b.net, request));
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name(), QLatin1String("svg"));
+        const auto mm = [](double v) { return QString::number(v) + QLatin1String("mm"); };
+        QCOMPARE(xml.attributes().value("width").toString(), mm(size.width()));
+        QCOMPARE(xml.attributes().value("height").toString(), mm(size.height() * b.net.pageCount));
+        std::map<QString, int> polygons;
+        QString group;
+        std::set<QString> colours;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("g"))
+                group = xml.attributes().value("id").toString();
+            if (xml.isStartElement() && xml.name() == QLatin1String("polygon")) {
+                ++polygons[group];
+                if (group == QLatin1String("faces"))
+                    colours.insert(xml.attributes().value("fill").toString());
+            }
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(polygons["faces"], int(b.net.faces.size()));
+        QCOMPARE(polygons["tabs"], int(b.net.tabs.size()));
+        QVERIFY2(colours.size() > 10, "coloured faces take the palette");
+    }
+
+    void tooLarge()
+    {
+        NetRequest request;
+        request.edge = 400;
+        QVERIFY_THROWS_EXCEPTION(KantoraError, build(m_viewer, 1, 0, request));
+    }
+
+private:
+    Viewer m_viewer;
+};
+
+QTEST_MAIN(TestNet)
+#include "tst_net.moc"
