@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Runs the benchmark suite once and checks the frame and rebuild targets against the clearing and
 # copying floor measured in the same run (medians of five repetitions, one core). A frame's time
 # is the median over its poses (pose_median_us), not the mean.

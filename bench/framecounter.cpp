@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Counts, from outside the program, how many frames an X window shows: the updates of a region of
 // the window that the X server reports through the DAMAGE extension, over a given time. Every
 // image upload into the region is damage there. One frame may arrive as several rectangles, up to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Timings of a whole frame, a whole rebuild and the model steps on the shipped catalogue, drawn
 // off-screen, beside the memory floor of clearing and copying one frame in the same run. Frames
 // are timed over 32 poses spread over the sphere; benchmarks timed that way carry the suffix

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Times kantora --animate and sets its files beside what gifsicle -O3 makes of them.
 #   bench/measure_animation.sh <build-dir>
 # Pinned to one core (KANTORA_BENCH_CPU, default 2); needs gifsicle and GNU time.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Measures the running program from outside, under Xvfb, as a user would see it: start-up to the
 # first frame shown (median of 10 launches), peak resident memory, CPU while idle, and CPU and
 # frames shown per second with the rotation alone, the deformation alone and both together, at

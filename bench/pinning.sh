@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # shellcheck shell=bash
 # Sourced by the bench scripts: pins to the core the caller names in KANTORA_BENCH_CPU (default 2)
 # and leaves the command prefix in the array pin (empty where taskset cannot use that core).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Milliseconds from launching a program until its drawing area on the X screen shows a frame:
 // the area's corner white (the frame's background, not the grey of an unpainted window nor the
 // screen's black) and something drawn in its middle.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 #pragma once
 
 // What a rebuild needs from whoever shows the model: the pyramid percentage, a place for the new

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for a bounded time.
 #   [KEEP_CORPUS=1] scripts/fuzz.sh [seconds-per-target] [target...]
 # Targets: vertexline count lines inflate catalogue (default: all). Each run starts from a copy

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Sets up, builds into build/ and starts Kantora.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Installs on Debian 12 what Kantora needs for one purpose, when it is missing:
 #   scripts/setup.sh run    building and running the program (scripts/run.sh)
 #   scripts/setup.sh test   that, and everything the tests, the benchmarks, the fuzzing and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 #pragma once
 // Running a piece of a test where it must fail on purpose: as another user (root ignores
 // permission bits), on a tiny disk of its own, or under a file size limit, each in a forked

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The real program started where no window can be opened: one German line on stderr, nothing on
 # stdout, exit status 1, instead of Qt's English message and an abort.
 #   no_display.sh <kantora>

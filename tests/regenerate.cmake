@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Runs the catalogue generator into OUT and requires its texts to equal the committed ones in SRC
 # byte for byte, so the committed catalogue is always reproducible from the generator.
 #   cmake -DGEN=<kantora_gencat> -DSRC=<resources dir> -DOUT=<scratch dir> -P regenerate.cmake

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // kantora --animate as a user meets it: the real program writes GIFs that ImageMagick and
 // gifsicle read, whose frames are the pictures --export writes for the same options, with the
 // frame count, delays and loop count asked for, in bounded memory; bad values write nothing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Animations as GIF: every frame that ImageMagick puts together from the file is the picture the
 // core draws for it, gifsicle reads every file, the swing moves the pyramids as the deformation
 // does, and a refused, failed or cancelled animation leaves no file.

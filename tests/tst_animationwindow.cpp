@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // „Animation speichern …“ in the window: the dialog's choices, and an animation saved through
 // the shortcut, the dialog and the file dialog whose frames are what the window shows for the
 // same pose at each frame's pyramid height.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Every kind of bad input the window can meet, through its real widgets: odd texts in the spin
 // edits, extreme zooming, extreme drawing-area sizes and damaged catalogues. After each the
 // model is finite, nothing unexpected was reported, and the next action works.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Catalogue resources, inflating, line lists and the two text conversions.
 #include "catalogue/catalogue.h"
 #include "catalogue/conversions.h"

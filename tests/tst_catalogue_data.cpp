@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The committed catalogue texts: their byte-level form, and every offered solid checked against
 // its published geometry. The texts are read by a parser of this test's own, so a fault in the
 // program's loader cannot hide one in the data.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The command line as a user meets it: the real program, started without any display, writing
 // files that standard tools and the window agree with.
 #include "windowfixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The painting order: far to near, and among equal depths exactly the order the selection over
 // the working arrays gives (which its moves make depend on what was painted before).
 #include "render/depthorder.h"

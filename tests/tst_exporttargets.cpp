@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The command line writing pictures and models onto every kind of target a user may name: the
 // exit status, the message on standard error, what the target is afterwards and that nothing
 // else appears beside it; and the limits of the machine (a file size limit, too little memory).

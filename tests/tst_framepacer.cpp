@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Frames are merged to at most one per screen refresh, and the last change always reaches the
 // screen within one refresh.
 #include "ui/framepacer.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Every control of the main window driven as a user drives it: rotation, angle steps, dragging,
 // the face count, the pyramid height, the deformation, markers, drawing modes and zoom.
 #include "model/transforms.h"

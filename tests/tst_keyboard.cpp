@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The window without a mouse and through assistive technology: window shortcuts whichever
 // control has the focus, the keys a text field keeps, keyboard zoom and turning compared with
 // the pointer, the context menu from the keyboard, and the accessibility tree (names, roles,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The list of solids: exactly one selected entry at all times, the highlight always on the entry
 // the window was last told about, and a choice reported for every user action that moves it.
 #include "ui/listbox.h"

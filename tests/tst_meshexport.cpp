@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The exported model: one closed surface, wound outwards, with the true volume of the solid and
 // its pyramids; the three model formats read back by readers of this file's own and by admesh;
 // numbers under a German locale; and file writing that never leaves a partial file.

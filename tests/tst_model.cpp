@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Loading a solid, raising its pyramids and the geometric transforms.
 #include "common/error.h"
 #include "model/pyramids.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Once the first frame has sized the bitmap, a frame, a rebuild and every model step behind the
 // handlers run without touching the heap. Every allocation of the test's thread is counted.
 #include "model/transforms.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Where the program's own windows have been: what they uncover is discounted once after they
 // close, all the time while they are open, and nothing else is.
 #include "ui/ownwindows.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The PNG writer: what it writes decodes (with Qt's own PNG reader) to exactly the pixels given,
 // as 8-bit RGBA with the picture's resolution, and stays near the size of Qt's writer.
 #include "export/pngwriter.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The solid's numbers: at 0 % against published closed forms for all 24 solids, with pyramids
 // against the exported surface measured here, the convexity limit against a dihedral passing
 // 180°, and the table's text, CSV and JSON forms.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The properties window: opened from the drawing area's shortcut, it follows the solid and its
 // pyramid height frame by frame while the main window draws not one frame more, and copies its
 // table as tab-separated text.

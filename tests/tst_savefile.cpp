@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Writing files as users expect: what each kind of target is afterwards (a regular file replaced
 // whole with its permissions and owner, a link still a link, a pipe or a device still what it
 // was and given the bytes), the German reason for every refusal, and no stray file in any case;

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // A long run of the real window over every solid: rotation at the extreme steps, the
 // deformation over its whole range, zooming, all views, face counts and resizes. Nothing may
 // drift, overflow or leak on the way.

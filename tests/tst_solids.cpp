@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Every offered solid, loaded through the embedded resources and the real loader, is the convex
 // solid the list promises.
 #include "modelfixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The spin edit's reading, setting, typing, stepping, wheel and focus rules, its German context
 // menu, and the button glyphs.
 #include "ui/application.h"

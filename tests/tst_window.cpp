@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The main window as a user first meets it: layout, start-up, choosing a solid, resizing,
 // paint handling, the default error handler and the frame pixels.
 #include "model/transforms.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Compresses one catalogue text into a complete zlib stream and writes it as a C++ array, which
 // catalogue/resources.cpp lists under its resource name.
 //   kantora_embed <input.txt> <output.cpp> <NAME>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 #pragma once
 
 // Watches the main window's handlers from outside, for tests: which handler ran, each frame a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Fails, naming them, when C++ files are not as clang-format leaves them under the root's
 # .clang-format.
 #   format.sh <source-root>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Fails when a file of one layer includes a header of a higher layer. Layers, low to high:
 #   common < catalogue < model < render < viewer < export < net, measure < cli < ui
 # net and measure sit on export and may include each other; tools/, tests/ and bench/ may

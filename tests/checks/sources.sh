@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The C++ files of the project under a source root, one per line: every .h and .cpp outside the
 # build folders, the fuzz corpora and Git's own.
 # shellcheck shell=bash

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // A whole catalogue from arbitrary bytes: the vertex text, the separator "@@MPOLY2@@" and the
 // face text (without a separator both texts are the input). Each text is compressed into a
 // resource and loaded as the window loads it; then every solid whose key line the vertex text

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The count conversion: both forms agree, the error names the text, and every accepted text is
 // what the standard library reads as a 32-bit integer once blanks and a plus sign are dropped.
 #include "catalogue/conversions.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The GIF encoder on frames made of the input: giflib reads back every file it writes, with one
 // image per frame inside the screen, and the frames composed by the GIF rules (drawn over what
 // is shown, transparent pixels letting it through, the background restored where asked) are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Inflating a resource: the result is what zlib itself makes of the same bytes, a failure is
 // "Fehler" and leaves the target and the line list as they were.
 #include "catalogue/catalogue.h"

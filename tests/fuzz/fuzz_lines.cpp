@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Line splitting and the line list: no line holds a line end or a NUL, the lines are exactly the
 // text before its first NUL without its line ends, and lookups and access stay within the list.
 #include "catalogue/linelist.h"

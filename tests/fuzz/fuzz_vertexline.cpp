@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Vertex lines and their numbers: never an exception, never anything but a finite coordinate,
 // and the same answer whatever the locale of the C library says about decimal points.
 #include "catalogue/conversions.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Runs a fuzz target over stored inputs, as the test suite does in every build:
 //   fuzz_replay_<name> <corpus-dir> [<more-dirs>...]
 // The corpus directory must hold at least one input; the others (found crashes) may be empty.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Builds the Debian package from a build folder into a temporary folder and checks it as a user's
 # system would see it: the file list and modes, the control fields and the dependencies found by
 # dpkg-shlibdeps, the menu entry and the AppStream metadata as shipped, the icons, the manual
@@ -13,7 +15,7 @@ sizes=(16 22 24 32 48 64 128 256 512)
 appstream_id=org.example.kantora
 
 for tool in "$cpack" dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian \
-    desktop-file-validate appstreamcli lexgrog file hardening-check readelf python3; do
+    desktop-file-validate appstreamcli lexgrog file hardening-check readelf python3 licensecheck; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (scripts/setup.sh test installs it)"
         exit 77
@@ -186,6 +188,24 @@ PY
 fi
 grep -E 'Stack protected: yes' "$work/hardening" >/dev/null || fail "no stack protector"
 passed "hardening-check: PIE, stack protector, FORTIFY, RELRO, BIND_NOW; no RUNPATH"
+
+# --- The licence of the sources ---------------------------------------------------------------
+# Every source file and script carries the licence in its first lines, as licensecheck reads it.
+section
+source_root="${KANTORA_SOURCE_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
+(cd "$source_root" && find . \( -path './build*' -o -path './.git' -o -path './tests/fuzz/corpus' \
+    -o -path './tests/fuzz/crashes' -o -path './.cache' \) -prune -o -type f \
+    \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' -o -name '*.cmake' -o -name '*.py' \
+    -o -name CMakeLists.txt -o -path ./.ci/run \) -print | sed 's|^\./||' | LC_ALL=C sort) \
+    >"$work/sources"
+(cd "$source_root" && xargs -d '\n' licensecheck --lines 4 <"$work/sources") >"$work/licences"
+grep -v ': \(\*No copyright\* \)\{0,1\}GNU General Public License v3\.0 or later$' "$work/licences" |
+    grep . >&2 && fail "files licensecheck does not find GPL-3.0-or-later in"
+while IFS= read -r file; do
+    head -n 2 "$source_root/$file" | grep -qxE '(//|#) SPDX-License-Identifier: GPL-3\.0-or-later' ||
+        fail "$file has no SPDX line at its top"
+done <"$work/sources"
+passed "licensecheck: GPL-3.0-or-later in all $(wc -l <"$work/sources") source files and scripts, each with its SPDX line"
 
 # Pedantic tags and warnings fail too: there are none today, and a new one should be looked at.
 if lintian --pedantic --fail-on error,warning,pedantic --display-info --tag-display-limit 0 "$deb" \

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // The theme icons drawn at build time: every size is the same star as the 256-pixel picture, on a
 // transparent background; the 64-pixel one is the icon the window shows; the SVG draws the same
 // triangles in the same colours.

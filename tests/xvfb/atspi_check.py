@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 """Reads and drives the running program through the accessibility bus (AT-SPI), as a screen
 reader does. Run with the system Python, which has pyatspi.
 

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # shellcheck shell=bash disable=SC2034,SC2154
 # Shared by run_xvfb_tests.sh and gallery.sh: a private X server, the real program in it, the
 # pointer and keyboard, and screenshots. Source it after setting BUILD.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # shellcheck shell=bash
 # $diff is set by eval of the image checker's output (common.sh).
 # shellcheck disable=SC2154

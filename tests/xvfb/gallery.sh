@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Screenshots of the real program for a person to look at: the window at start-up, every solid
 # of the list with coloured faces, and a few solids in each view at several pyramid heights.
 #   gallery.sh <build-dir> <out-dir>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Measures screenshots for the real-window checks. Every command works inside a rectangle
 // x y width height of the image and prints key=value pairs on one line.
 //   bbox    <png> x y w h          bounding box of the non-white pixels, relative to the rectangle

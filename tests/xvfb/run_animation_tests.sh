@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Saving an animation from the real window, as a user does: the shortcut and the context menu,
 # the dialog's fields typed, the file name typed, the progress shown and cancelled; the window
 # goes on moving meanwhile, a cancelled save leaves no file, and frame 0 of a saved GIF is the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The real program as a screen reader meets it, through the accessibility bus (AT-SPI) on a
 # private D-Bus session: every control has a name, the window is a frame, the number fields
 # report their values and ranges and announce their changes, Increase changes the picture as the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Taking the picture and the solid out of the real window, as a user does: the context menu and
 # the shortcuts, file names typed into the dialogs, the clipboard, a file that cannot be written,
 # and animations that go on while a dialog is open.

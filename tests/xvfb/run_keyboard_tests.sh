@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The real program driven by the keyboard alone, compared with the same steps done with the
 # pointer: each step runs once in a program driven by the pointer and once in a fresh program
 # driven by keys, and the drawing areas must agree pixel for pixel.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The properties window in the real program, as a user opens and reads it: Ctrl+I and the
 # context menu, placed beside the main window, following the deformation live while the main
 # window shows no frame more for it, its table copied with "Kopieren" (Ctrl+C there).

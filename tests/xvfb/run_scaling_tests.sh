@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The window under a high-dpi font setting and under Qt's scaling, judged by screenshots: at
 # scale 1 nothing moves; scaled by 2 the drawing area shows the picture drawn at the screen's
 # resolution (the command line's --ratio 2 picture, pixel for pixel), and a drag still turns one

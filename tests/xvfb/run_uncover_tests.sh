@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The program's own menus, dialogs and tooltips leave the picture as it was when they close over
 # the drawing area; another program's window that uncovers it still rebuilds the solid (the start
 # orientation and all faces again). Without a window manager, or with openbox.

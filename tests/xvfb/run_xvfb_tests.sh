@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # The real program in a real X window, driven with the pointer and the keyboard at the places
 # of its controls and judged by screenshots.
 #   run_xvfb_tests.sh <build-dir>

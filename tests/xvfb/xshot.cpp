@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Saves what the X server shows: the whole root window, or one rectangle of it.
 //   kantora_xshot <out.png> [x y width height]
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Builds the vertex and face catalogues of the 24 offered solids from exact constructions.
 //   kantora_gencat <out-dir>   writes <out-dir>/mpoly1.txt and <out-dir>/mpoly2.txt
 //   kantora_gencat --help     prints the usage line

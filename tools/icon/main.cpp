@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Draws the application icon with the program's own model and canvas: a dodecahedron with tall
 // pyramids (a spiked star), shaded in orange and brown on a transparent background.
 //   kantora_icon <out.png>        the 64-pixel icon compiled into the program
