@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Licensed under the GNU General Public License, version 3 or later.
 // Printable nets folded back: every face of the surface once, congruent and unmirrored, every
 // edge a fold of the right kind or a numbered cut with one tab, all inside the margins; flat
 // pyramids give whole faces; one piece where a one-piece net fits; the SVG's groups.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 """Nets written by the real program, checked with shapely, pdfinfo, pdftoppm and rsvg-convert.
 
 For every solid at -50, 0, 50, 100 and 200 %: no face, tab, label or page text of a page

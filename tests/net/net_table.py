@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 """The README's table of nets: for each of the 24 solids at 50 %, A4, edge 30 mm, what the real
 program writes: faces, pieces, pages, the area bound (faces and tabs over the printable area,
 rounded up, measured with shapely from the SVG) and how long the program took.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Licensed under the GNU General Public License, version 3 or later.
 # Printable nets from the real window, as a user saves one: the context menu's last entry and
 # Ctrl+N, the dialog's fields set with the keyboard, the file name typed; the files read by
 # pdfinfo and rsvg-convert; the picture unchanged and the animations going on meanwhile.
