@@ -15,8 +15,8 @@ usage() {
 }
 [ $# -eq 1 ] || usage
 
-# Compiler, CMake, Qt, zlib, giflib and libspng headers, the font the window asks for, Qt's German texts.
-# The X11 and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
+# Compiler, CMake, Qt, zlib, giflib and libspng headers, the font the window asks for, Qt's German
+# texts. The X11 and offscreen platform plugins come with libqt6gui6, which qt6-base-dev pulls in.
 run_packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev zlib1g-dev libgif-dev libspng-dev
