@@ -33,23 +33,33 @@ Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half,
     QTransform turn;
     turn.rotate(degrees);
     std::vector<QPolygonF> turned;
+    std::vector<QRectF> boxes;
     QRectF box;
     for (const QPolygonF &p : polygons) {
         turned.push_back(turn.map(p));
-        box =
-            box.isNull() ? turned.back().boundingRect() : box.united(turned.back().boundingRect());
+        boxes.push_back(turned.back().boundingRect());
+        box = box.isNull() ? boxes.back() : box.united(boxes.back());
     }
     m.transform = turn * QTransform::fromTranslate(-box.left(), -box.top());
     m.width = box.width();
     m.height = box.height();
-    for (QPolygonF &p : turned)
-        p.translate(-box.left(), -box.top());
+    for (std::size_t k = 0; k < turned.size(); ++k) {
+        turned[k].translate(-box.left(), -box.top());
+        boxes[k].translate(-box.left(), -box.top());
+    }
     const int rows = int(std::ceil((m.height + half) / cell));
+    std::vector<std::pair<int, int>> row;
     for (int r = -1; r <= rows; ++r) {
-        std::vector<std::pair<int, int>> row;
-        for (const QPolygonF &p : turned) {
+        row.clear();
+        const double y0 = r * cell - half;
+        const double y1 = (r + 1) * cell + half;
+        for (std::size_t k = 0; k < turned.size(); ++k) {
+            // A polygon wholly above or below the strip has no span in it.
+            if (boxes[k].bottom() < y0 || boxes[k].top() > y1)
+                continue;
+            const QPolygonF &p = turned[k];
             double x0, x1;
-            if (StripSpan(p, r * cell - half, (r + 1) * cell + half, &x0, &x1))
+            if (StripSpan(p, y0, y1, &x0, &x1))
                 row.push_back(
                     {int(std::floor((x0 - half) / cell)), int(std::floor((x1 + half) / cell))});
         }
@@ -108,31 +118,29 @@ std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons)
     return turns;
 }
 
-// The cells taken on one page, with running counts per row to test a span at once.
+// The cells taken on one page.
 class Sheet
 {
 public:
     Sheet(int columns, int rows)
         : m_columns(columns + 2 * Pad), m_free(columns * rows),
           m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
-          m_sums(std::size_t(rows + 2 * Pad) * (m_columns + 1), 0)
+          m_run(std::size_t(rows + 2 * Pad) * m_columns),
+          m_nextFree(std::size_t(rows + 2 * Pad) * m_columns)
     {
+        for (int row = 0; row < rows + 2 * Pad; ++row)
+            sum(row);
     }
     // Whether the piece fits with its top left corner in cell (x, y); if not, *next is the
-    // first column worth trying after x in that row.
-    bool free(const Mask &m, int x, int y, int *next) const
+    // first column worth trying after x in that row. *hint is the span that failed last: tried
+    // first, as the same span tends to fail at the next place too.
+    bool free(const Mask &m, int x, int y, int *next, std::size_t *hint) const
     {
-        for (const Span &s : m.spans) {
-            const int row = y + s.row + Pad;
-            const std::size_t sums = std::size_t(row) * (m_columns + 1);
-            const int first = x + s.first + Pad;
-            const int last = x + s.last + Pad;
-            if (m_sums[sums + last + 1] != m_sums[sums + first]) {
-                // Past the last taken cell under this span.
-                int c = last;
-                while (!m_taken[std::size_t(row) * m_columns + c])
-                    --c;
-                *next = x + (c - first) + 1;
+        if (*hint < m.spans.size() && !fits(m.spans[*hint], x, y, next))
+            return false;
+        for (std::size_t k = 0; k < m.spans.size(); ++k) {
+            if (k != *hint && !fits(m.spans[k], x, y, next)) {
+                *hint = k;
                 return false;
             }
         }
@@ -159,14 +167,41 @@ public:
     }
 
 private:
+    bool fits(const Span &s, int x, int y, int *next) const
+    {
+        const std::size_t base = std::size_t(y + s.row + Pad) * m_columns;
+        const int first = x + s.first + Pad;
+        const int length = s.last - s.first + 1;
+        if (m_run[base + std::size_t(first)] >= length)
+            return true;
+        // The first place in this row where the span has room.
+        int c = first;
+        while (c < m_columns) {
+            c = m_nextFree[base + std::size_t(c)];
+            if (c >= m_columns || m_run[base + std::size_t(c)] >= length)
+                break;
+            c += m_run[base + std::size_t(c)];
+        }
+        *next = x + (c - first);
+        return false;
+    }
+
+    // Per cell the free cells from it on and the first free cell at or after it, so that a span
+    // is tested at once and a search skips whole runs.
     void sum(int row)
     {
-        int total = 0;
-        const std::size_t base = std::size_t(row) * (m_columns + 1);
-        m_sums[base] = 0;
-        for (int c = 0; c < m_columns; ++c) {
-            total += m_taken[std::size_t(row) * m_columns + c];
-            m_sums[base + c + 1] = total;
+        const std::size_t base = std::size_t(row) * m_columns;
+        int run = 0;
+        int nextFree = m_columns;
+        for (int c = m_columns - 1; c >= 0; --c) {
+            if (m_taken[base + std::size_t(c)]) {
+                run = 0;
+            } else {
+                ++run;
+                nextFree = c;
+            }
+            m_run[base + std::size_t(c)] = run;
+            m_nextFree[base + std::size_t(c)] = nextFree;
         }
     }
 
@@ -174,7 +209,8 @@ private:
     int m_free;
     bool m_used = false;
     std::vector<char> m_taken;
-    std::vector<int> m_sums;
+    std::vector<int> m_run;
+    std::vector<int> m_nextFree;
 };
 
 } // namespace
@@ -219,12 +255,13 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
                 const int maxX = int(std::floor((width - m.width) / cell));
                 const int maxY = int(std::floor((height - m.height) / cell));
                 bool found = false;
+                std::size_t hint = 0;
                 for (int y = 0; y <= maxY && !found; ++y) {
                     const double bottom = y * cell + m.height;
                     if (bottom >= bestBottom)
                         break;
                     for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
-                        if (sheets[page].free(m, x, y, &next)) {
+                        if (sheets[page].free(m, x, y, &next, &hint)) {
                             bestBottom = bottom;
                             bestX = x;
                             bestY = y;
