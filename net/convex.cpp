@@ -96,16 +96,16 @@ bool StripSpan(const QPolygonF &p, double y0, double y1, double *x0, double *x1)
         lo = std::min(lo, x);
         hi = std::max(hi, x);
     };
-    for (qsizetype i = 0; i < p.size(); ++i) {
+    for (qsizetype i = 0, n = p.size(); i < n; ++i) {
         const QPointF &a = p[i];
-        const QPointF &b = p[(i + 1) % p.size()];
+        const QPointF &b = p[i + 1 < n ? i + 1 : 0];
         if (a.y() >= y0 && a.y() <= y1)
             take(a.x());
         // Where the side crosses the strip's borders.
-        for (double y : {y0, y1}) {
-            if ((a.y() - y) * (b.y() - y) < 0.0)
-                take(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
-        }
+        if ((a.y() - y0) * (b.y() - y0) < 0.0)
+            take(a.x() + (b.x() - a.x()) * (y0 - a.y()) / (b.y() - a.y()));
+        if ((a.y() - y1) * (b.y() - y1) < 0.0)
+            take(a.x() + (b.x() - a.x()) * (y1 - a.y()) / (b.y() - a.y()));
     }
     if (lo > hi)
         return false;
