@@ -201,6 +201,10 @@ void TestKeyboard::windowShortcutsWorkWhateverHasTheFocus_data()
         << "LB1" << QKeySequence(Qt::CTRL | Qt::Key_E) << QKeySequence(Qt::CTRL | Qt::Key_E);
     QTest::newRow("Ctrl+I in a number field")
         << "SpinEdit2" << QKeySequence(Qt::CTRL | Qt::Key_I) << QKeySequence(Qt::CTRL | Qt::Key_I);
+    QTest::newRow("Ctrl+N in a number field")
+        << "Rx2" << QKeySequence(Qt::CTRL | Qt::Key_N) << QKeySequence(Qt::CTRL | Qt::Key_N);
+    QTest::newRow("Ctrl+G in the list")
+        << "LB1" << QKeySequence(Qt::CTRL | Qt::Key_G) << QKeySequence(Qt::CTRL | Qt::Key_G);
     QTest::newRow("Ctrl+C at a button")
         << "Button2" << QKeySequence(Qt::CTRL | Qt::Key_C) << QKeySequence(Qt::CTRL | Qt::Key_C);
     QTest::newRow("Menu key at a button")
