@@ -3,6 +3,8 @@
 // kantora --animate as a user meets it: the real program writes GIFs that ImageMagick and
 // gifsicle read, whose frames are the pictures --export writes for the same options, with the
 // frame count, delays and loop count asked for, in bounded memory; bad values write nothing.
+#include "programfixture.h"
+
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
@@ -15,35 +17,9 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-    QByteArray bytes; // standard output as written
-};
-
 Run runProgram(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (qEnvironmentVariableIsSet(name))
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    }
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(600000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.bytes = process.readAllStandardOutput();
-    run.out = QString::fromUtf8(run.bytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(program, arguments, 600000);
 }
 
 // The program without anything of a graphical session.

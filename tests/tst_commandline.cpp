@@ -2,6 +2,7 @@
 // Licensed under the GNU General Public License, version 3 or later.
 // The command line as a user meets it: the real program, started without any display, writing
 // files that standard tools and the window agree with.
+#include "programfixture.h"
 #include "windowfixture.h"
 
 #include "catalogue/offeredsolids.h"
@@ -25,38 +26,12 @@
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 // The program with nothing of a graphical session in its environment, started in
 // workingDirectory where one is given.
 Run runKantora(const QStringList &arguments, const QString &workingDirectory = QString(),
                const QString &program = QStringLiteral(KANTORA_BINARY))
 {
-    QProcess process;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), QDir::tempPath());
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (qEnvironmentVariableIsSet(name))
-            environment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
-    }
-    process.setProcessEnvironment(environment);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runProgram(program, arguments, 60000, workingDirectory);
 }
 
 // The window driven to a picture: pyramids typed, zoom clicked, view and markers chosen, the
