@@ -13,6 +13,7 @@
 #include "render/depthorder.h"
 #include "render/frame.h"
 #include "render/palette.h"
+#include "vecfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,6 @@ namespace {
 
 // --- geometry, written out here so that the checks share no code with the export ---
 
-Vec3 minus(const Vec3 &a, const Vec3 &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
 Vec3 plus(const Vec3 &a, const Vec3 &b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -57,18 +54,6 @@ Vec3 plus(const Vec3 &a, const Vec3 &b)
 Vec3 times(const Vec3 &a, double s)
 {
     return {a.x * s, a.y * s, a.z * s};
-}
-Vec3 cross(const Vec3 &a, const Vec3 &b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Vec3 &a, const Vec3 &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-double norm(const Vec3 &a)
-{
-    return std::sqrt(dot(a, a));
 }
 bool sameVec(const Vec3 &a, const Vec3 &b)
 {

@@ -9,6 +9,7 @@
 #include "net/net.h"
 #include "net/netsurface.h"
 #include "net/netwriters.h"
+#include "vecfixture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
@@ -22,22 +23,6 @@ namespace {
 
 // --- geometry of the checks' own ---
 
-Vec3 minus(const Vec3 &a, const Vec3 &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 cross(const Vec3 &a, const Vec3 &b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Vec3 &a, const Vec3 &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-double norm(const Vec3 &a)
-{
-    return std::sqrt(dot(a, a));
-}
 double distance2d(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
