@@ -6,6 +6,7 @@
 #include "catalogue/offeredsolids.h"
 #include "export/mesh.h"
 #include "measure/propertiestable.h"
+#include "vecfixture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
@@ -238,25 +239,9 @@ Catalogue &catalogue()
 
 // --- the exported surface, measured here ---
 
-Vec3 sub(const Vec3 &a, const Vec3 &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 crossOf(const Vec3 &a, const Vec3 &b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dotOf(const Vec3 &a, const Vec3 &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-double length(const Vec3 &a)
-{
-    return std::sqrt(dotOf(a, a));
-}
 double angleOf(const Vec3 &u, const Vec3 &v)
 {
-    return std::atan2(length(crossOf(u, v)), dotOf(u, v)) * Degrees;
+    return std::atan2(norm(cross(u, v)), dot(u, v)) * Degrees;
 }
 
 struct SurfaceFigures
@@ -273,12 +258,12 @@ SurfaceFigures measureMesh(const Mesh &mesh)
     for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
         const auto &c = mesh.triangles[t].corners;
         const Vec3 &a = mesh.vertices[c[0]], &b = mesh.vertices[c[1]], &d = mesh.vertices[c[2]];
-        f.area += length(crossOf(sub(b, a), sub(d, a))) / 2.0;
-        f.volume += dotOf(a, crossOf(b, d)) / 6.0;
+        f.area += norm(cross(minus(b, a), minus(d, a))) / 2.0;
+        f.volume += dot(a, cross(b, d)) / 6.0;
         for (int i = 0; i < 3; ++i) {
             const Vec3 &p = mesh.vertices[c[i]];
-            f.cornerAngles.push_back(angleOf(sub(mesh.vertices[c[(i + 1) % 3]], p),
-                                             sub(mesh.vertices[c[(i + 2) % 3]], p)));
+            f.cornerAngles.push_back(angleOf(minus(mesh.vertices[c[(i + 1) % 3]], p),
+                                             minus(mesh.vertices[c[(i + 2) % 3]], p)));
             sides[{c[i], c[(i + 1) % 3]}] = {int(t), c[(i + 2) % 3]};
         }
     }
@@ -288,12 +273,12 @@ SurfaceFigures measureMesh(const Mesh &mesh)
         const auto other = sides.at({edge.second, edge.first});
         const Vec3 &p = mesh.vertices[edge.first], &q = mesh.vertices[edge.second];
         const Vec3 &r1 = mesh.vertices[own.second], &r2 = mesh.vertices[other.second];
-        const Vec3 n1 = crossOf(sub(q, p), sub(r1, p));
-        const Vec3 n2 = crossOf(sub(p, q), sub(r2, q));
+        const Vec3 n1 = cross(minus(q, p), minus(r1, p));
+        const Vec3 n2 = cross(minus(p, q), minus(r2, q));
         // Outward normals: the faces meet at 180° minus the angle between them, or plus it
         // where the far corner lies above the near face.
         const double between = angleOf(n1, n2);
-        f.dihedrals.push_back(dotOf(n1, sub(r2, p)) > 0.0 ? 180.0 + between : 180.0 - between);
+        f.dihedrals.push_back(dot(n1, minus(r2, p)) > 0.0 ? 180.0 + between : 180.0 - between);
     }
     std::sort(f.cornerAngles.begin(), f.cornerAngles.end());
     std::sort(f.dihedrals.begin(), f.dihedrals.end());
