@@ -3,6 +3,7 @@
 // kantora --animate as a user meets it: the real program writes GIFs that ImageMagick and
 // gifsicle read, whose frames are the pictures --export writes for the same options, with the
 // frame count, delays and loop count asked for, in bounded memory; bad values write nothing.
+#include "picturefixture.h"
 #include "programfixture.h"
 
 #include <QColorSpace>
@@ -31,21 +32,6 @@ Run runKantora(const QStringList &arguments)
 QString tool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-// What a viewer sees: transparent pixels alike whatever colour they carry, no colour space.
-QImage visible(const QImage &image)
-{
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    out.setColorSpace(QColorSpace());
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                line[x] = 0;
-        }
-    }
-    return out;
 }
 
 // Frame k of the file as ImageMagick composes it: the frames up to k coalesced, all but the

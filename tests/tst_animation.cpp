@@ -6,6 +6,7 @@
 #include "export/animation.h"
 #include "export/gifwriter.h"
 #include "model/state.h"
+#include "picturefixture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
@@ -22,22 +23,6 @@
 #include <random>
 
 namespace {
-
-// What a viewer sees: transparent pixels are alike whatever colour they carry, and the colour
-// space ImageMagick notes in its PNGs changes no pixel.
-QImage visible(const QImage &image)
-{
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    out.setColorSpace(QColorSpace());
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                line[x] = 0;
-        }
-    }
-    return out;
-}
 
 // The first pixel where two pictures differ, for the failure message.
 QString firstDifference(const QImage &a, const QImage &b)
