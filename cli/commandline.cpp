@@ -94,16 +94,24 @@ int solidOf(const QString &text)
                .arg(quoted(text), GermanList(names, QStringLiteral("und"))));
 }
 
-DrawingMode viewOf(const QString &text)
+// The entry of a table of choices whose name is text; refuses with the names otherwise.
+template <typename Table>
+const auto &entryNamed(const Table &table, const char *option, const QString &text)
 {
     QStringList names;
-    for (const View &view : Views) {
-        if (text == QLatin1String(view.name))
-            return view.mode;
-        names.append(QLatin1String(view.name));
+    for (const auto &entry : table) {
+        if (text == QLatin1String(entry.name))
+            return entry;
+        names.append(QLatin1String(entry.name));
     }
-    refuse(QStringLiteral("--view erwartet %1, nicht %2.")
-               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
+    refuse(
+        QStringLiteral("--%1 erwartet %2, nicht %3.")
+            .arg(QLatin1String(option), GermanList(names, QStringLiteral("oder")), quoted(text)));
+}
+
+DrawingMode viewOf(const QString &text)
+{
+    return entryNamed(Views, "view", text).mode;
 }
 
 // The file --export writes: a picture or a model, as its suffix says.
@@ -155,14 +163,7 @@ QString sizeText(QSize size)
 
 TurnPlane turnOf(const QString &text)
 {
-    QStringList names;
-    for (const Turn &turn : Turns) {
-        if (text == QLatin1String(turn.name))
-            return turn.plane;
-        names.append(QLatin1String(turn.name));
-    }
-    refuse(QStringLiteral("--turn erwartet %1, nicht %2.")
-               .arg(GermanList(names, QStringLiteral("oder")), quoted(text)));
+    return entryNamed(Turns, "turn", text).plane;
 }
 
 // An animation is always a GIF: by its suffix, by --format where the name has none, or on

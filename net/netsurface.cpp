@@ -3,36 +3,23 @@
 #include "net/netsurface.h"
 
 #include "export/mesh.h"
+#include "net/vectors.h"
 
 #include <QHash>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <map>
 
 namespace {
 
-Vec3 minus(const Vec3 &a, const Vec3 &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3 cross(const Vec3 &a, const Vec3 &b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double length(const Vec3 &a)
-{
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
+using NetVectors::cross;
+using NetVectors::length;
+using NetVectors::minus;
 
 Vec3 unitNormal(const std::vector<Vec3> &v, const MeshTriangle &t)
 {
-    const Vec3 n =
-        cross(minus(v[t.corners[1]], v[t.corners[0]]), minus(v[t.corners[2]], v[t.corners[0]]));
-    const double l = length(n);
-    return {n.x / l, n.y / l, n.z / l};
+    return NetVectors::unit(
+        cross(minus(v[t.corners[1]], v[t.corners[0]]), minus(v[t.corners[2]], v[t.corners[0]])));
 }
 
 } // namespace

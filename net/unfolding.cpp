@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "net/convex.h"
+#include "net/vectors.h"
 
 #include <QLineF>
 #include <QTransform>
@@ -19,23 +20,10 @@ namespace {
 constexpr double Touch = -1e-9; // overlap depth taken as touching
 constexpr int FitAngles = 12;   // turns of 15 degrees over half a circle
 
-Vec3 minus(const Vec3 &a, const Vec3 &b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 cross(const Vec3 &a, const Vec3 &b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Vec3 &a, const Vec3 &b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 unit(const Vec3 &a)
-{
-    const double l = std::sqrt(dot(a, a));
-    return {a.x / l, a.y / l, a.z / l};
-}
+using NetVectors::cross;
+using NetVectors::dot;
+using NetVectors::minus;
+using NetVectors::unit;
 
 // Newell's normal, outwards for corners counter-clockwise from outside.
 Vec3 normalOf(const NetSurface &s, const SurfaceFace &f)
