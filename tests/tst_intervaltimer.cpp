@@ -155,10 +155,14 @@ void TestIntervalTimer::slowHandlerBuildsNoBacklog()
     QVERIFY2(quickTicks.size() <= most,
              qPrintable(
                  QStringLiteral("%1 quick ticks in %2 ms").arg(quickTicks.size()).arg(quickSpan)));
-    if (quickTicks.size() >= 3) {
-        const qint64 gap = quickTicks.at(2) - quickTicks.at(1);
-        QVERIFY2(gap >= IntervalTimer::MinimumPeriod / 2,
-                 qPrintable(QStringLiteral("second quick gap %1 ms").arg(gap)));
+    // A tick delivered late is followed by one on the old schedule, so a single short gap is
+    // normal under load; a queued backlog shows as three ticks within half a period.
+    for (qsizetype i = 0; i + 2 < quickTicks.size(); ++i) {
+        const qint64 span = quickTicks.at(i + 2) - quickTicks.at(i);
+        QVERIFY2(
+            span >= IntervalTimer::MinimumPeriod / 2,
+            qPrintable(
+                QStringLiteral("quick ticks %1 to %2 within %3 ms").arg(i).arg(i + 2).arg(span)));
     }
 }
 

@@ -6,8 +6,9 @@
 
 IntervalTimer::IntervalTimer(QObject *parent) : QObject(parent), m_timer(this)
 {
-    // A precise timer keeps the 16 ms period instead of drifting to coarse 5% slack; a late
-    // tick is not made up for (QTimer reschedules from the current time), so none pile up.
+    // A precise timer keeps the 16 ms period instead of drifting to coarse 5% slack; a tick
+    // more than a period late is not made up for (QTimer then reschedules from the current
+    // time), so none pile up.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &IntervalTimer::timeout);
     update();
