@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <cmath>
 
 class TestFramePacer : public QObject
 {
@@ -47,21 +49,50 @@ void TestFramePacer::burstIsMerged()
     int frames = 0;
     FramePacer pacer([&frames] { ++frames; });
     pacer.setRefreshRate(hertz);
+    // A frame that waits is drawn within a refresh. A loaded machine delivers the pacer's timer
+    // late, but this one, started after it and due later, just as late: it must find the frame
+    // drawn.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    int framesBefore = 0;
+    int deadlines = 0;
+    int late = 0;
+    connect(&deadline, &QTimer::timeout, this, [&] {
+        if (frames == framesBefore)
+            ++late;
+    });
+    const int refreshMs = int(std::ceil(1000.0 / hertz)) + 1;
     QElapsedTimer clock;
     clock.start();
     int requests = 0;
-    // Requests every millisecond or so for half a second.
-    while (clock.elapsed() < 500) {
+    int merged = 0;
+    // Requests every millisecond or so for half a second, and on until some came faster than the
+    // refresh: on a busy machine the loop itself may be slower than that for a while.
+    while (clock.elapsed() < 500 || ((deadlines < 5 || merged < 5) && clock.elapsed() < 20000)) {
+        if (pacer.isPending())
+            ++merged;
         pacer.request();
         ++requests;
+        if (pacer.isPending() && !deadline.isActive()) {
+            framesBefore = frames;
+            ++deadlines;
+            deadline.start(refreshMs);
+        }
         QTest::qWait(1);
     }
-    QTRY_VERIFY(!pacer.isPending());
+    QTRY_VERIFY(!pacer.isPending() && !deadline.isActive());
     const double seconds = double(clock.elapsed()) / 1000.0;
     QVERIFY2(frames <= seconds * hertz + 2,
              qPrintable(QStringLiteral("%1 frames in %2 s").arg(frames).arg(seconds)));
-    // Not merged away either: about one frame per refresh while requests keep coming.
-    QVERIFY2(frames >= 0.5 * 0.5 * hertz, qPrintable(QString::number(frames)));
+    // Not merged away either: one frame per refresh while requests keep coming.
+    QVERIFY2(
+        deadlines >= 5 && merged >= 5,
+        qPrintable(
+            QStringLiteral("%1 frames waited, %2 requests merged").arg(deadlines).arg(merged)));
+    QVERIFY2(
+        late == 0,
+        qPrintable(QStringLiteral("%1 of %2 waiting frames drawn late").arg(late).arg(deadlines)));
     QVERIFY(requests > frames);
 }
 
@@ -91,11 +122,16 @@ void TestFramePacer::windowShowsLastChangeWithinARefresh()
     // Every tick turned the model; the frames were merged.
     QCOMPARE(w->framesDrawn() >= 50, true);
     QVERIFY(w->framesShown() - shown < 50);
-    QElapsedTimer waited;
-    waited.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->framePending(), 1000);
-    // About one refresh; generous, so that a busy machine does not fail it.
-    QVERIFY(waited.elapsed() <= 200);
+    // Within about one refresh. A busy machine delivers timers late; this one, due after the
+    // frame's, is delayed alike and so must find the frame drawn.
+    bool checked = false;
+    bool pendingThen = true;
+    QTimer::singleShot(100, Qt::PreciseTimer, this, [&] {
+        pendingThen = w->framePending();
+        checked = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(checked, 20000);
+    QVERIFY(!pendingThen);
     // What is shown is the model as the last tick left it.
     FrameBitmap bitmap;
     FrameComposer().compose(bitmap, w->state(),
