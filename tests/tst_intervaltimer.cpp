@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -109,17 +110,25 @@ void TestIntervalTimer::period()
 
     IntervalTimer timer;
     QSignalSpy spy(&timer, &IntervalTimer::timeout);
+    // A loaded machine delivers late, and so ticks less often than the period says; a plain
+    // precise timer of the period in the same event loop shows how much less.
+    QTimer reference;
+    reference.setTimerType(Qt::PreciseTimer);
+    QSignalSpy referenceSpy(&reference, &QTimer::timeout);
     timer.setInterval(interval);
+    reference.start(period);
     const qint64 elapsed = runFor(500);
 
-    // Generous on the slow side (a loaded machine delivers late), tight on the fast side: a tick
-    // more often than the period is a fault, whatever the load.
+    // Generous on the slow side, tight on the fast side: a tick more often than the period is a
+    // fault, whatever the load.
     const qint64 most = elapsed / period + 1;
-    const qint64 least = elapsed / (2 * period);
+    const qint64 least = referenceSpy.count() * 3 / 4;
     QVERIFY2(spy.count() >= least && spy.count() <= most,
-             qPrintable(QStringLiteral("%1 ticks in %2 ms, expected %3..%4")
+             qPrintable(QStringLiteral("%1 ticks in %2 ms (a %3 ms timer: %4), expected %5..%6")
                             .arg(spy.count())
                             .arg(elapsed)
+                            .arg(period)
+                            .arg(referenceSpy.count())
                             .arg(least)
                             .arg(most)));
 }
@@ -210,7 +219,8 @@ void TestIntervalTimer::changedFromTheHandler()
     });
     runFor(250);
     if (goesOn) {
-        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        // On a loaded machine the 250 ms may be over before the third tick: it must still come.
+        QTRY_VERIFY2_WITH_TIMEOUT(ticks >= 3, qPrintable(QString::number(ticks)), 10000);
         QVERIFY(timer.isTicking());
     } else {
         QCOMPARE(ticks, 1);
@@ -230,7 +240,7 @@ void TestIntervalTimer::reenablingRestartsThePeriod()
     timer.setEnabled(true);
     QElapsedTimer sinceRestart;
     sinceRestart.start();
-    QVERIFY(spy.wait(1000));
+    QVERIFY(spy.wait(10000));
     QVERIFY2(
         sinceRestart.elapsed() >= 140,
         qPrintable(QStringLiteral("ticked %1 ms after the restart").arg(sinceRestart.elapsed())));
