@@ -3,7 +3,6 @@
 // Pixel rules of the software canvas: boxes, lines, discs, polygons, clipping and resizing.
 #include "render/framebitmap.h"
 
-#include <QElapsedTimer>
 #include <QPolygon>
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <tuple>
 #include <utility>
@@ -1776,10 +1776,11 @@ void TestCanvas::wideMarkerIsTheMarkerFiner()
 void TestCanvas::farCoordinatesCostOnlyTheVisiblePart()
 {
     // Stepping the invisible part of these would take minutes; clipped, it takes milliseconds.
+    // Counted in processor time: on a loaded machine the clock also runs while the test waits
+    // for a core.
     Frame frame(694, 690);
     Canvas &canvas = frame.canvas();
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock();
     for (int i = 0; i < 50; ++i) {
         const int offset = i * 13;
         canvas.moveTo(-Far, -Far + offset);
@@ -1793,7 +1794,8 @@ void TestCanvas::farCoordinatesCostOnlyTheVisiblePart()
         canvas.ellipse(-Far, 300, Far, 300 + offset);
         canvas.rectangle(-Far, -Far, Far, Far - offset);
     }
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    QVERIFY2(seconds < 5, qPrintable(QString::number(seconds)));
 }
 
 void TestCanvas::nullBitmapDrawsNothing_data()
