@@ -219,9 +219,9 @@ void TestWindow::choosingASolid()
     QTest::mouseClick(w->c().Button1, Qt::LeftButton);
     QVERIFY(w->c().Timer1->isTicking() && w->c().Timer2->isTicking());
     QCOMPARE(w->c().Button2->text(), QStringLiteral("Abbruch"));
-    QTest::qWait(100);
+    // A loaded machine may not tick within a fixed time; the height must still grow.
+    QTRY_VERIFY_WITH_TIMEOUT(w->c().Rx2->value() > 50, 10000);
     const int percent = w->c().Rx2->value();
-    QVERIFY(percent > 50);
     ZoomIn(w->testState());
 
     clickEntry(*w, QStringLiteral("Tetraeder"));
