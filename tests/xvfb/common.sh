@@ -264,9 +264,26 @@ differ() {
     eval "$result"
 }
 
-# settle NAME: screenshots until two in a row show the same window, then keeps the last.
+# wait_change BEFORE NAME [x y w h in client coordinates]: screenshots NAME until it differs from
+# screenshot BEFORE (by default in the drawing area), for at most 20 s, and sets diff. A loaded
+# machine may show a change later than any fixed pause would allow for.
+wait_change() {
+    local before=$1 name=$2
+    shift 2
+    for _ in $(seq 200); do
+        shot "$name"
+        differ "$before" "$name" "$@"
+        [ "$diff" -gt 0 ] && return 0
+        sleep 0.1
+    done
+}
+
+# settle NAME [BEFORE]: screenshots until two in a row show the same window, then keeps the last.
+# With BEFORE, the window must first differ from that screenshot: a program that has not yet
+# reacted to the last input also shows the same window twice.
 settle() {
     local name=$1
+    [ -z "${2:-}" ] || wait_change "$2" "$name" 0 0 "$WINDOW_W" "$WINDOW_H"
     shot "$name"
     for _ in $(seq 40); do
         sleep 0.05
@@ -276,6 +293,19 @@ settle() {
         [ "$diff" -eq 0 ] && return 0
     done
     fail "the window did not come to rest for $name"
+}
+
+# menu_shown: waits until a popup of the program (a shown override-redirect window of its class)
+# is up, for at most 10 s; keys pressed before it is would go to the main window. Needs xwininfo.
+menu_shown() {
+    local id
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --class '^kantora$' 2>/dev/null); do
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+        done
+        sleep 0.1
+    done
+    fail "no context menu came up"
 }
 
 # Pointer and keys at client coordinates of the window.

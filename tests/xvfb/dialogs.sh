@@ -93,11 +93,16 @@ area() {
 same() {
     diff_files "$1" "$2" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1 $2"
 }
-# moving NAME SECONDS MESSAGE: two shots of the drawing area SECONDS apart differ
+# moving NAME SECONDS MESSAGE: a shot of the drawing area SECONDS after the first differs from it;
+# a loaded machine may take longer, so shots go on for up to 20 s until one does.
 moving() {
     area "${1}1"
-    sleep "$2"
-    area "${1}2"
-    same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
-    [ "$diff" -gt 0 ] || fail "$3"
+    local deadline=$((SECONDS + 20))
+    while :; do
+        sleep "$2"
+        area "${1}2"
+        same "$WORK/area-${1}1.png" "$WORK/area-${1}2.png"
+        [ "$diff" -gt 0 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "$3"
+    done
 }

@@ -66,6 +66,7 @@ click "${BUTTON1[@]}"
 moving running 0.3 "rotation and deformation did not start"
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
+menu_shown
 sleep 0.5
 # The fifth entry, after „Eigenschaften …“.
 xdotool key --clearmodifiers --delay 100 Down Down Down Down Down Return

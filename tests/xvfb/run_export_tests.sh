@@ -15,7 +15,7 @@ source "$HERE/common.sh"
 # shellcheck source=dialogs.sh
 source "$HERE/dialogs.sh"
 
-prepare_run xclip
+prepare_run xclip xwininfo
 
 # The program runs as an ordinary user, so that a folder without write permission refuses it as
 # it refuses a user (root may write anywhere). Its files go to a folder that user may write.
@@ -56,6 +56,7 @@ area start
 # --- Context menu: "Bild speichern …" as PNG, the suffix added from the filter -----------------
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
+menu_shown
 sleep 0.5
 shot menu
 differ start menu

@@ -43,10 +43,22 @@ park() {
 key() {
     xdotool key --clearmodifiers "$@"
 }
-# rest NAME: drawing-area shots until two in a row agree, kept as NAME.png
+# rest NAME [BEFORE]: drawing-area shots until two in a row agree, kept as NAME.png. With BEFORE,
+# the shots must first differ from BEFORE.png: a program that has not yet reacted to the last
+# input also shows the same picture twice.
 rest() {
     local name=$1
     shot_to "$WORK/$name.png" "$name" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
+    if [ -n "${2:-}" ]; then
+        for _ in $(seq 200); do
+            diff_files "$WORK/$2.png" "$WORK/$name.png" "$AREA_W" "$AREA_H" ||
+                fail "imgcheck diff $name"
+            [ "$diff" -gt 0 ] && break
+            sleep 0.1
+            shot_to "$WORK/$name.png" "$name" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) \
+                "$AREA_W" "$AREA_H"
+        done
+    fi
     for _ in $(seq 40); do
         sleep 0.05
         shot_to "$WORK/$name.next.png" "$name" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) \
@@ -80,13 +92,18 @@ menu_open() {
     done
     fail "no context menu came up ($MODE)"
 }
-# moving NAME: two shots of the drawing area a while apart differ
+# moving NAME: a shot of the drawing area a while after the first differs from it; a loaded
+# machine may take longer, so shots go on for up to 20 s until one does
 moving() {
     rest_free "$1-a"
-    sleep 0.3
-    rest_free "$1-b"
-    diff_files "$WORK/$1-a.png" "$WORK/$1-b.png" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1"
-    [ "$diff" -gt 0 ] || fail "$1: the solid stands still ($MODE)"
+    local deadline=$((SECONDS + 20))
+    while :; do
+        sleep 0.3
+        rest_free "$1-b"
+        diff_files "$WORK/$1-a.png" "$WORK/$1-b.png" "$AREA_W" "$AREA_H" || fail "imgcheck diff $1"
+        [ "$diff" -gt 0 ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "$1: the solid stands still ($MODE)"
+    done
 }
 rest_free() {
     shot_to "$WORK/$1.png" "$1" $((ORIGIN_X + AREA_X)) $((ORIGIN_Y + AREA_Y)) "$AREA_W" "$AREA_H"
@@ -148,19 +165,19 @@ for MODE in pointer keys; do
 
     # --- Zoom -------------------------------------------------------------------------------
     if [ "$MODE" = pointer ]; then click "${S2[@]}"; park; else key ctrl+plus; fi
-    rest "zoom-in-$MODE"
+    rest "zoom-in-$MODE" "saved-$MODE"
     if [ "$MODE" = pointer ]; then click "${S3[@]}"; click "${S3[@]}"; park; else key ctrl+minus ctrl+minus; fi
-    rest "zoom-out-$MODE"
+    rest "zoom-out-$MODE" "zoom-in-$MODE"
     if [ "$MODE" = pointer ]; then click "${S2[@]}"; click "${S1[@]}"; park; else key ctrl+equal ctrl+0; fi
-    rest "zoom-reset-$MODE"
+    rest "zoom-reset-$MODE" "zoom-out-$MODE"
 
     # --- Turning: two steps right, one up, one left -----------------------------------------
     if [ "$MODE" = pointer ]; then
-        drag 5 0; rest "turn1-$MODE"; drag 5 0; drag 0 -5; drag -5 0; park
+        drag 5 0; rest "turn1-$MODE" "zoom-reset-$MODE"; drag 5 0; drag 0 -5; drag -5 0; park
     else
-        key ctrl+Right; rest "turn1-$MODE"; key ctrl+Right ctrl+Up ctrl+Left
+        key ctrl+Right; rest "turn1-$MODE" "zoom-reset-$MODE"; key ctrl+Right ctrl+Up ctrl+Left
     fi
-    rest "turned-$MODE"
+    rest "turned-$MODE" "turn1-$MODE"
 
     if [ "$MODE" = keys ]; then
         # --- Shortcuts from inside the number field ------------------------------------------

@@ -15,7 +15,7 @@ source "$HERE/common.sh"
 # shellcheck source=dialogs.sh
 source "$HERE/dialogs.sh"
 
-prepare_run pdfinfo rsvg-convert
+prepare_run pdfinfo rsvg-convert xwininfo
 OUT="$WORK/out"
 mkdir -p "$OUT"
 
@@ -28,6 +28,7 @@ settle start
 # --- Context menu, last entry: edge 40 mm, A3, landscape, white faces, as SVG --------------
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
+menu_shown
 sleep 0.5
 xdotool key --clearmodifiers Up Return
 id="$(dialog "Netz speichern")"

@@ -14,7 +14,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-prepare_run xclip
+prepare_run xclip xwininfo
 COUNTER="$BUILD/kantora_framecounter"
 
 # Wide enough for the table beside the main window.
@@ -117,6 +117,7 @@ xdotool key --clearmodifiers Return
 sleep 0.3
 pointer_to $((AREA_X + 300)) 300
 xdotool click 3
+menu_shown
 sleep 0.5
 # The fourth entry, „Eigenschaften …“.
 xdotool key --clearmodifiers --delay 100 Down Down Down Down Return

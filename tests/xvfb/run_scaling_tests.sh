@@ -24,6 +24,9 @@ launch() {
     KANTORA_PID=$!
     find_main_window "$WORK/kantora.$name.log" "no window"
     sleep 1.5
+    # A loaded machine may take longer to show the first frame.
+    wait_first_frame "launch-$name"
+    settle "launch-$name"
 }
 finish() {
     stop "$KANTORA_PID"
@@ -34,6 +37,18 @@ finish() {
 # compare A B W H: sets diff to the pixels in which the two pictures differ
 compare() {
     diff_files "$WORK/$1.png" "$WORK/$2.png" "$3" "$4" || fail "cannot compare $1 and $2"
+}
+# shot_matching NAME REF X Y W H: screenshots that part of the screen as NAME until it equals
+# REF, for at most 20 s, and sets diff; a loaded machine may show the picture late
+shot_matching() {
+    local name=$1 ref=$2
+    shift 2
+    for _ in $(seq 100); do
+        shot "$name" "$@"
+        compare "$name" "$ref" "$3" "$4"
+        [ "$diff" -eq 0 ] && return 0
+        sleep 0.2
+    done
 }
 
 # --- Scale 1, with and without a 192 dpi font setting ----------------------------------------
@@ -61,8 +76,7 @@ echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"
 [ "$WIDTH" -eq $((2 * WINDOW_W)) ] && [ "$HEIGHT" -eq $((2 * WINDOW_H)) ] ||
     fail "the window is not scaled by 2"
 ax=$((X + 2 * AREA_X))
-shot scaled "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
-compare scaled ratio2 $((2 * AREA_W)) $((2 * AREA_H))
+shot_matching scaled ratio2 "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
 [ "$diff" -eq 0 ] || fail "the scaled drawing area differs from the ratio-2 picture in $diff pixels"
 ok "scaled by 2, the drawing area shows the picture drawn at device resolution"
 
@@ -71,9 +85,7 @@ xdotool mousemove --sync $((ax + 400)) $((Y + 400))
 xdotool mousedown 1
 xdotool mousemove --sync $((ax + 400)) $((Y + 420))
 xdotool mouseup 1
-sleep 0.5
-shot dragged "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
-compare dragged ratio2-turned $((2 * AREA_W)) $((2 * AREA_H))
+shot_matching dragged ratio2-turned "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
 [ "$diff" -eq 0 ] || fail "a drag of 10 logical pixels is not a turn of 10 degrees ($diff pixels)"
 ok "a drag turns one degree per logical pixel when scaled"
 finish

@@ -16,7 +16,7 @@ source "$HERE/common.sh"
 # shellcheck source=dialogs.sh
 source "$HERE/dialogs.sh"
 
-tools=(xmessage xprop)
+tools=(xmessage xprop xwininfo)
 [ "$MANAGER" = none ] || tools+=("$MANAGER")
 prepare_run "${tools[@]}"
 
@@ -69,6 +69,7 @@ MENU_Y=200
 menu_entry() {
     pointer_to "$MENU_X" "$MENU_Y"
     xdotool click 3
+    menu_shown
     sleep 0.5
     pointer_to $((MENU_X + 30)) $((MENU_Y + 22 * $1 - 10))
     xdotool click 1
@@ -90,6 +91,7 @@ differ start before
 # --- The context menu, closed by Escape -----------------------------------------------------
 pointer_to "$MENU_X" "$MENU_Y"
 xdotool click 3
+menu_shown
 sleep 0.5
 shot menu-open
 differ before menu-open
@@ -169,6 +171,7 @@ same_as_before "a tooltip and the cancelled dialog"
 # --- A spin edit's own context menu, reaching over the drawing area ----------------------------
 pointer_to $((RX1[0] + 20)) "${RX1[1]}"
 xdotool click 3
+menu_shown
 sleep 0.5
 shot spin-menu
 differ before spin-menu

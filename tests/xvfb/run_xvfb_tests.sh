@@ -45,17 +45,15 @@ ok "white drawing area, coloured solid centred"
 click "${BUTTON2[@]}"
 sleep 0.2
 shot rot1
-sleep 0.15
-shot rot2
-sleep 0.15
-shot rot3
-differ rot1 rot2; d12=$diff
-differ rot2 rot3; d23=$diff
+wait_change rot1 rot2; d12=$diff
+wait_change rot2 rot3; d23=$diff
 differ start rot3 30 230 137 25; caption=$diff
 echo "rotating: frames differ by $d12 and $d23 pixels; button changed in $caption pixels"
 [ "$d12" -gt 0 ] && [ "$d23" -gt 0 ] || fail "the picture does not change while rotating"
 [ "$caption" -gt 0 ] || fail "the rotation button kept its caption"
 click "${BUTTON2[@]}"
+# The caption changes back when the click has arrived; only then may the picture come to rest.
+wait_change rot3 rot-stopped 30 230 137 25
 settle rot-stopped
 sleep 0.3
 shot rot-later
@@ -73,7 +71,7 @@ for _ in $(seq 20); do
     xdotool mousemove_relative --sync 5 2
 done
 xdotool mouseup 1
-settle dragged
+settle dragged rot-stopped
 sleep 0.3
 shot dragged-later
 differ rot-stopped dragged; moved=$diff
@@ -89,7 +87,7 @@ xdotool mousedown 1
 for x in 80 40 0 -40 -80; do
     pointer_to $((AREA_X + x)) 400
 done
-settle dragged-out-held
+settle dragged-out-held dragged
 xdotool mouseup 1
 settle dragged-out
 for x in 0 100 200; do
@@ -107,12 +105,8 @@ ok "left-button drag turns the solid, also outside the drawing area"
 click "${BUTTON1[@]}"
 sleep 0.2
 shot def1
-sleep 0.2
-shot def2
-sleep 0.2
-shot def3
-differ def1 def2; d12=$diff
-differ def2 def3; d23=$diff
+wait_change def1 def2; d12=$diff
+wait_change def2 def3; d23=$diff
 echo "deforming: frames differ by $d12 and $d23 pixels"
 [ "$d12" -gt 0 ] && [ "$d23" -gt 0 ] || fail "the picture does not change while deforming"
 click "${BUTTON1[@]}"
@@ -132,14 +126,14 @@ measure bbox zoom-start
 zw=$width
 zh=$height
 click "${S2[@]}"
-settle zoom-in
+settle zoom-in zoom-start
 measure bbox zoom-in
 echo "enlarge: ${zw}x$zh -> ${width}x$height"
 [ $((width * 1000 / zw)) -ge 1080 ] && [ $((width * 1000 / zw)) -le 1120 ] &&
     [ $((height * 1000 / zh)) -ge 1080 ] && [ $((height * 1000 / zh)) -le 1120 ] ||
     fail "enlarging did not grow the picture by 1.1"
 click "${S3[@]}"
-settle zoom-out
+settle zoom-out zoom-in
 measure bbox zoom-out
 echo "shrink: -> ${width}x$height"
 [ $((width - zw)) -ge -2 ] && [ $((width - zw)) -le 2 ] && [ $((height - zh)) -ge -2 ] &&
@@ -156,21 +150,21 @@ ok "zoom buttons enlarge, shrink and reset"
 
 # --- Drawing modes ----------------------------------------------------------------------------
 click "${R5[@]}"
-settle edges
+settle edges zoom-reset
 measure classes edges
 edgeBlack=$black
 echo "Kantenmodell: white $white, black $black, grey $grey, coloured $coloured"
 [ "$grey" -eq 0 ] && [ "$coloured" -eq 0 ] && [ "$black" -gt 1000 ] ||
     fail "the edge model is not black lines on white"
 click "${R2[@]}"
-settle hidden
+settle hidden edges
 measure classes hidden
 echo "verdeckte Kanten: white $white, black $black, grey $grey, coloured $coloured"
 [ "$grey" -eq 0 ] && [ "$coloured" -eq 0 ] && [ "$black" -gt 1000 ] ||
     fail "hidden edges are not white faces with black outlines"
 [ "$black" -lt "$edgeBlack" ] || fail "hidden edges show as many lines as the edge model"
 click "${R4[@]}"
-settle faces
+settle faces hidden
 measure classes faces
 echo "bunte Flächen: coloured $coloured, colours $distinct"
 [ "$coloured" -gt 10000 ] && [ "$distinct" -ge 12 ] || fail "the colours did not come back"
@@ -180,11 +174,11 @@ ok "edge model, hidden edges and coloured faces"
 measure count faces FFFF00
 yellowBefore=$count
 click "${CB2[@]}"
-settle marked
+settle marked faces
 measure count marked FFFF00
 yellowMarked=$count
 click "${CB2[@]}"
-settle unmarked
+settle unmarked marked
 measure count unmarked FFFF00
 echo "yellow pixels: $yellowBefore -> $yellowMarked -> $count"
 [ "$yellowMarked" -gt $((yellowBefore + 500)) ] || fail "no vertex marks appeared"
@@ -196,7 +190,7 @@ measure classes unmarked
 colours=$distinct
 list_row 22
 click "$ROW_X" "$ROW_Y"
-settle tetrahedron
+settle tetrahedron unmarked
 differ unmarked tetrahedron; changed=$diff
 measure classes tetrahedron
 echo "Tetraeder: $changed pixels changed, colours $colours -> $distinct"
@@ -204,7 +198,7 @@ echo "Tetraeder: $changed pixels changed, colours $colours -> $distinct"
 [ "$distinct" -ge 3 ] && [ "$distinct" -le 12 ] || fail "Tetraeder does not show a few faces"
 
 type_into "${RX1[@]}" 1
-settle one-face
+settle one-face tetrahedron
 measure classes one-face
 echo "one face: colours $distinct, coloured $coloured, black $black"
 [ "$distinct" -eq 1 ] && [ "$coloured" -gt 100 ] || fail "Seitenflächen 1 does not show one face"
