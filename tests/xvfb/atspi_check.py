@@ -9,8 +9,9 @@ reader does. Run with the system Python, which has pyatspi.
   atspi_check.py act NAME ACTION [N]   runs the named control's action N times (default 1)
   atspi_check.py describe NAME         prints the named control's description
   atspi_check.py hear NAME ACTION N    runs the action N times while listening, as a screen
-                                       reader does; prints how many value changes the control
-                                       announced and its value then
+                                       reader does (once a step there and back was heard);
+                                       prints how many value changes the control announced
+                                       and its value then
 """
 import sys
 import time
@@ -103,13 +104,39 @@ def hear(name, action, times):
         if event.source == node:
             announced.append(event)
 
+    def wait_until(done, seconds):
+        # Runs the loop until done() holds, at most that long; a loaded machine delivers late.
+        loop = GLib.MainLoop()
+        start = time.monotonic()
+
+        def check():
+            if done() or time.monotonic() - start > seconds:
+                loop.quit()
+                return False
+            return True
+
+        GLib.timeout_add(50, check)
+        loop.run()
+
     pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-value")
-    loop = GLib.MainLoop()
-    # The program learns of a new listener through the registry: give it a moment before acting,
-    # and the announcements a moment to arrive.
-    GLib.timeout_add(700, lambda: act(name, action, times) or False)
-    GLib.timeout_add(2500, lambda: loop.quit() or False)
-    loop.run()
+    # The program learns of a new listener through the registry, some time after it registered,
+    # and a loaded machine takes longer: steps there and back until one is heard, so that none
+    # of the counted steps is lost to that delay.
+    inverse = {"Increase": "Decrease", "Decrease": "Increase"}[action]
+    for _ in range(6):
+        act(name, action, 1)
+        act(name, inverse, 1)
+        wait_until(lambda: announced, 5)
+        if announced:
+            break
+    if not announced:
+        sys.exit("the program announced no change of %r" % name)
+    wait_until(lambda: len(announced) >= 2, 20)
+    announced.clear()
+    act(name, action, times)
+    wait_until(lambda: len(announced) >= times, 20)
+    # A moment more for announcements beyond the steps taken.
+    wait_until(lambda: False, 0.5)
     pyatspi.Registry.deregisterEventListener(heard, "object:property-change:accessible-value")
     print("%d %g" % (len(announced), node.queryValue().currentValue))
 
