@@ -30,13 +30,23 @@ window_of() {
     [ -n "$id" ] || fail "no window \"$1\" came up" >&2
     echo "$id"
 }
-# copied ID: presses Ctrl+C in the window and prints the clipboard's text
+# copied ID: presses Ctrl+C in the window and prints the clipboard's text. The clipboard is
+# emptied first and read until the text is there: a loaded machine may take a while to copy, and
+# a pause would read what was there before.
 copied() {
+    xclip -selection clipboard -i </dev/null >/dev/null 2>&1
     xdotool windowfocus --sync "$1" 2>/dev/null || true
     sleep 0.2
     xdotool key --clearmodifiers ctrl+c
-    sleep 0.3
-    xclip -selection clipboard -o 2>/dev/null || fail "nothing on the clipboard"
+    local text=""
+    for _ in $(seq 100); do
+        text="$(xclip -selection clipboard -o 2>/dev/null)" || true
+        [ -n "$text" ] && break
+        sleep 0.1
+    done
+    # To stderr, as the caller captures stdout.
+    [ -n "$text" ] || fail "nothing on the clipboard" >&2
+    printf '%s\n' "$text"
 }
 focus_main() {
     xdotool windowfocus --sync "$WINDOW_ID" 2>/dev/null || true
@@ -85,10 +95,19 @@ ok "Ctrl+C in the properties window copies the table, tab-separated, in German"
 # --- The deformation: the table follows it ------------------------------------------------------
 click "${BUTTON1[@]}"
 percents=()
-for _ in 1 2 3; do
-    sleep 0.4
-    line="$(copied "$props" | head -n1)"
-    percents+=("$(grep -Eo 'Pyramiden -?[0-9]+ %' <<<"$line" | grep -Eo -- '-?[0-9]+')")
+percent=""
+for sample in 1 2 3; do
+    # The next height that differs from the last one seen; a loaded machine ticks late.
+    for _ in $(seq 50); do
+        sleep 0.4
+        # Not piped into head: it may stop reading before the text is written.
+        text="$(copied "$props")"
+        line="$(head -n1 <<<"$text")"
+        next="$(grep -Eo 'Pyramiden -?[0-9]+ %' <<<"$line" | grep -Eo -- '-?[0-9]+')"
+        [ "$next" != "$percent" ] && break
+    done
+    percent=$next
+    percents+=("$percent")
 done
 echo "heights the table showed while deforming: ${percents[*]}"
 [ "${percents[0]}" != "${percents[1]}" ] && [ "${percents[1]}" != "${percents[2]}" ] ||
@@ -97,16 +116,21 @@ for p in "${percents[@]}"; do
     [ "$p" -ge -50 ] && [ "$p" -le 200 ] || fail "height $p outside the deformation's range"
 done
 if [ -x "$COUNTER" ]; then
-    # The same rate of frames with the table following as without it.
-    "$COUNTER" "$WINDOW_ID" 2 >"$WORK/with.txt" 2>&1
-    xdotool windowunmap --sync "$props"
-    "$COUNTER" "$WINDOW_ID" 2 >"$WORK/without.txt" 2>&1
-    with="$(grep -Eo '^[0-9]+' "$WORK/with.txt")"
-    without="$(grep -Eo '^[0-9]+' "$WORK/without.txt")"
-    echo "frames in 2 s while deforming: $with with the table, $without without"
+    # The same rate of frames with the table following as without it. The two counts follow
+    # each other, and the load of a busy machine may change between them: a slower count with
+    # the table is counted again, and a table that slows the frames does so every time.
+    for attempt in 1 2 3; do
+        "$COUNTER" "$WINDOW_ID" 2 >"$WORK/with.txt" 2>&1
+        xdotool windowunmap --sync "$props"
+        "$COUNTER" "$WINDOW_ID" 2 >"$WORK/without.txt" 2>&1
+        xdotool windowmap --sync "$props"
+        with="$(grep -Eo '^[0-9]+' "$WORK/with.txt")"
+        without="$(grep -Eo '^[0-9]+' "$WORK/without.txt")"
+        echo "frames in 2 s while deforming: $with with the table, $without without"
+        [ "$with" -gt 0 ] && [ "$with" -ge $((without * 8 / 10)) ] && break
+    done
     [ "$with" -gt 0 ] && [ "$with" -ge $((without * 8 / 10)) ] ||
-        fail "the table slowed the deformation: $with frames against $without"
-    xdotool windowmap --sync "$props"
+        fail "the table slowed the deformation: $with frames against $without, $attempt times"
 fi
 click "${BUTTON1[@]}"
 ok "the table follows the deformation"
