@@ -88,10 +88,16 @@ fi
 ok "Ctrl+S saves an SVG"
 
 # --- Ctrl+C ---------------------------------------------------------------------------------
+# Emptied first and read until the picture is there: a loaded machine may take a while to copy.
+xclip -selection clipboard -i </dev/null >/dev/null 2>&1
 focus_main
 xdotool key --clearmodifiers ctrl+c
-sleep 0.5
-xclip -selection clipboard -t image/png -o >"$WORK/clip.png" 2>/dev/null || fail "nothing on the clipboard"
+for _ in $(seq 100); do
+    xclip -selection clipboard -t image/png -o >"$WORK/clip.png" 2>/dev/null && [ -s "$WORK/clip.png" ] &&
+        break
+    sleep 0.1
+done
+[ -s "$WORK/clip.png" ] || fail "nothing on the clipboard"
 like_start "$WORK/clip.png" "the clipboard's picture"
 cmp -s "$WORK/clip.png" "$OUT/bild.png" || fail "the clipboard's PNG is not the one saving writes"
 ok "Ctrl+C copies the drawing area"

@@ -83,11 +83,7 @@ xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --
 sleep 0.2
 xdotool key --clearmodifiers ctrl+n
 id="$(dialog "Netz speichern")"
-area open1
-sleep 0.4
-area open2
-diff_files "$WORK/area-open1.png" "$WORK/area-open2.png" "$AREA_W" "$AREA_H" || fail "imgcheck diff"
-[ "$diff" -gt 0 ] || fail "the solid stood still while the net dialog was open"
+moving open 0.4 "the solid stood still while the net dialog was open"
 keys "$id" Escape
 gone "$id"
 ok "rotation and deformation go on while the net dialog is open"
