@@ -308,6 +308,18 @@ menu_shown() {
     fail "no context menu came up"
 }
 
+# settle_as NAME REF: settles, after screenshots until the drawing area is as in REF again, for at
+# most 20 s: a loaded machine may take a while to take a menu or dialog away and to repaint.
+settle_as() {
+    for _ in $(seq 100); do
+        shot "$1"
+        differ "$2" "$1"
+        [ "$diff" -eq 0 ] && break
+        sleep 0.2
+    done
+    settle "$1"
+}
+
 # Pointer and keys at client coordinates of the window.
 pointer_to() {
     local x=$((ORIGIN_X + $1)) y=$((ORIGIN_Y + $2))

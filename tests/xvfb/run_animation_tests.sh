@@ -55,7 +55,7 @@ grep -q 'loop forever' "$WORK/info.txt" || fail "drehung.gif does not loop"
 convert "$OUT/drehung.gif[0]" -coalesce "$WORK/frame0.png" || fail "convert cannot read drehung.gif"
 same "$WORK/area-start.png" "$WORK/frame0.png"
 [ "$diff" -eq 0 ] || fail "frame 0 differs from the drawing area in $diff pixels"
-settle after
+settle_as after start
 differ start after
 [ "$diff" -eq 0 ] || fail "saving the animation changed the picture ($diff pixels)"
 ok "Ctrl+G saves the animation; frame 0 is the drawing area, pixel for pixel"

@@ -67,7 +67,7 @@ xdotool click 1
 id="$(dialog "Bild speichern")"
 save_as "$id" "$OUT/bild"
 wait_file "$OUT/bild.png"
-settle after-save
+settle_as after-save start
 differ start after-save
 [ "$diff" -eq 0 ] || fail "saving changed the picture ($diff pixels)"
 like_start "$OUT/bild.png" "the saved PNG"

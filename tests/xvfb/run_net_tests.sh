@@ -50,7 +50,7 @@ if sed -n '/<g id="faces"/,/<\/g>/p' "$OUT/netz.svg" | grep '<polygon' | grep -v
     fail "faces are coloured though the colours were switched off"
 fi
 rsvg-convert -o "$WORK/netz.png" "$OUT/netz.svg" || fail "rsvg-convert cannot read netz.svg"
-settle after-svg
+settle_as after-svg start
 differ start after-svg
 [ "$diff" -eq 0 ] || fail "saving the net changed the picture ($diff pixels)"
 ok "the context menu saves a net as SVG with the dialog's edge, paper and colours"

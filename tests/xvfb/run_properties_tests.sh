@@ -72,7 +72,7 @@ if [ -n "$counted" ]; then
 else
     echo "no $COUNTER: frames of the main window not counted"
 fi
-settle opened
+settle_as opened start
 differ start opened
 [ "$diff" -eq 0 ] || fail "opening the properties window changed the main window ($diff pixels)"
 

@@ -58,7 +58,7 @@ settle start
 
 # same_as_before WHAT: the window, settled, shows exactly the turned picture with five faces
 same_as_before() {
-    settle "after-$1"
+    settle_as "after-$1" before
     differ before "after-$1"
     [ "$diff" -eq 0 ] || fail "$1 changed the drawing area in $diff pixels"
     ok "$1 leaves the picture as it was"
@@ -140,8 +140,13 @@ menu_entry 4
 props="$(dialog Eigenschaften)"
 xdotool windowmove --sync "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100)) ||
     xdotool windowmove "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100))
-shot props-over
-differ before props-over
+# Until it is drawn there: a loaded machine may take a while.
+for _ in $(seq 100); do
+    shot props-over
+    differ before props-over
+    [ "$diff" -gt 1000 ] && break
+    sleep 0.2
+done
 [ "$diff" -gt 1000 ] || fail "the properties window did not come over the drawing area"
 close_window "$props" || fail "could not close the properties window"
 gone "$props"
@@ -186,11 +191,15 @@ xmessage -geometry 300x200+$((ORIGIN_X + AREA_X + 200))+$((ORIGIN_Y + 200)) -nam
 other=$!
 other_id="$(timeout 10 xdotool search --sync --onlyvisible --classname '^fremd$' | head -n1)" ||
     fail "xmessage did not come up"
-shot other-open
-differ before other-open
+for _ in $(seq 100); do
+    shot other-open
+    differ before other-open
+    [ "$diff" -gt 1000 ] && break
+    sleep 0.2
+done
 [ "$diff" -gt 1000 ] || fail "xmessage did not cover the drawing area"
 xdotool windowmove --sync "$other_id" 0 0 || xdotool windowmove "$other_id" 0 0
-settle other-gone
+settle_as other-gone start
 differ start other-gone
 [ "$diff" -eq 0 ] || fail "another window uncovering the drawing area did not rebuild ($diff pixels from the start)"
 stop "$other"
