@@ -183,7 +183,11 @@ for MODE in pointer keys; do
         # --- Shortcuts from inside the number field ------------------------------------------
         # Ctrl+C copies the field's text, as in any text field.
         key ctrl+a ctrl+c
-        sleep 0.3
+        # Read until the text is there: a loaded machine may take a while to copy.
+        for _ in $(seq 100); do
+            [ "$(xclip -selection clipboard -o 2>/dev/null)" = 1 ] && break
+            sleep 0.1
+        done
         [ "$(xclip -selection clipboard -o 2>/dev/null)" = 1 ] ||
             fail "Ctrl+C in the number field did not copy its text"
         ok "Ctrl+C in a number field copies its text"
@@ -241,6 +245,14 @@ for MODE in pointer keys; do
     else
         key space Tab Tab Tab Tab Tab Tab Tab space
     fi
+    # The caption changes back once the program has the input; only then may the picture rest.
+    for _ in $(seq 100); do
+        caption "caption-stopped-$MODE"
+        diff_files "$WORK/caption-running-$MODE.png" "$WORK/caption-stopped-$MODE.png" \
+            "${CAPTION[2]}" "${CAPTION[3]}" || fail "imgcheck"
+        [ "$diff" -gt 0 ] && break
+        sleep 0.2
+    done
     rest "stopped-$MODE"
     sleep 0.4
     rest "stopped-later-$MODE"
