@@ -349,9 +349,9 @@ template <class Fill>
 }
 
 #ifdef KANTORA_WIDE_STORES
-__attribute__((target("avx512f"))) void drawWideLineWide(const Surface &surface, Int x0, Int y0,
-                                                         Int x1, Int y1, Int width,
-                                                         std::uint32_t pixel)
+__attribute__((target("avx512f"), flatten)) void drawWideLineWide(const Surface &surface, Int x0,
+                                                                  Int y0, Int x1, Int y1, Int width,
+                                                                  std::uint32_t pixel)
 {
     drawWideLineWith(
         surface, x0, y0, x1, y1, width,
