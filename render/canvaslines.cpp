@@ -362,8 +362,8 @@ __attribute__((target("avx512f"), flatten)) void drawWideLineWide(const Surface 
 #endif
 
 // The spans of a wide pen are short: where the processor has masked stores, most take one.
-void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
-                  std::uint32_t pixel)
+[[gnu::noinline]] void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1,
+                                    Int width, std::uint32_t pixel)
 {
 #ifdef KANTORA_WIDE_STORES
     if (g_wideStores)
@@ -375,7 +375,9 @@ void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int wi
 
 } // namespace
 
-void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
+// Aligned so that the hot loop of the 1-pixel line does not straddle a cache line, which cost a
+// few per cent of a frame where it did.
+[[gnu::aligned(64)]] void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
 {
     if (width == 1)
         drawLine(surface, x0, y0, x1, y1, PenPixel);
