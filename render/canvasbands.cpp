@@ -10,11 +10,12 @@ namespace CanvasPrivate {
 
 namespace {
 
-// Small enough to stay in a core's own cache beside the tables and the commands, large enough
-// that a triangle is seldom cut more than twice.
+// About a core's own second-level cache: smaller bands cut the triangles more often, which
+// cost more than the misses they saved.
 constexpr Int BandBytes = 1024 * 1024;
 constexpr Int MinimumBandRows = 16;
-constexpr Int MinimumBandedBytes = 16 << 20;
+// Frames below most of the shared last-level cache were slower in bands.
+constexpr Int MinimumBandedBytes = 24 << 20;
 
 } // namespace
 

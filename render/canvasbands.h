@@ -16,11 +16,11 @@ class EllipseCache;
 class BandedDrawing
 {
 public:
-    // Rows per band for a surface of that width, when not set: a band of about a quarter of a
-    // core's second-level cache.
+    // Rows per band for a surface of that width, when not set: a band of about a core's own
+    // second-level cache.
     static Int bandRows(Int width);
     // Whether a surface of that size is worth drawing in bands: a smaller one mostly stays in
-    // the caches anyway, and keeping its primitives would cost more than it saves.
+    // the shared cache anyway, and keeping its primitives would cost more than it saves.
     static bool pays(Int width, Int height);
 
     bool isEmpty() const { return m_commands.empty(); }

@@ -349,14 +349,21 @@ template <class Fill>
 }
 
 #ifdef KANTORA_WIDE_STORES
-__attribute__((target("avx512f"), flatten)) void drawWideLineWide(const Surface &surface, Int x0,
-                                                                  Int y0, Int x1, Int y1, Int width,
-                                                                  std::uint32_t pixel)
+__attribute__((target("avx512f,avx512vl"), flatten)) void drawWideLineWide(const Surface &surface,
+                                                                           Int x0, Int y0, Int x1,
+                                                                           Int y1, Int width,
+                                                                           std::uint32_t pixel)
 {
     drawWideLineWith(
         surface, x0, y0, x1, y1, width,
-        pixel, [pixel](std::uint32_t * at, Int count) __attribute__((target("avx512f"))) {
-            fillPixelsWide(at, count, pixel);
+        pixel, [pixel](std::uint32_t * at, Int count) __attribute__((target("avx512f,avx512vl"))) {
+            // Most spans of a thin pen are a few pixels: a 16-byte store seldom
+            // reaches into a second cache line, a 64-byte one nearly always.
+            if (count <= 4)
+                _mm_mask_storeu_epi32(at, __mmask8((1u << unsigned(count)) - 1u),
+                                      _mm_set1_epi32(int(pixel)));
+            else
+                fillPixelsWide(at, count, pixel);
         });
 }
 #endif
