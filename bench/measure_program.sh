@@ -150,7 +150,8 @@ finish() {
 # The program's and the X server's CPU over the interval and, at the same time, the frames
 # shown: "<program cpu> <X server cpu> <frames per second>".
 measure() { # seconds
-  "$counter" "$window" "$1" >"$work/frames.txt" &
+  # The drawing area in window pixels: at (200, 0), 694 x 690 logical pixels, times the scale.
+  "$counter" "$window" "$1" $((200 * scale)) 0 $((694 * scale)) $((690 * scale)) >"$work/frames.txt" &
   local counter_pid=$!
   local p0 x0 p1 x1
   p0="$(cpu_ticks "$program_pid")" x0="$(cpu_ticks "$xvfb_pid")"

@@ -2,6 +2,7 @@
 // Licensed under the GNU General Public License, version 3 or later.
 #include "render/canvas.h"
 
+#include "render/canvasbands.h"
 #include "render/canvasellipses.h"
 #include "render/canvaslines.h"
 #include "render/canvaspolygons.h"
@@ -12,7 +13,7 @@ using namespace CanvasPrivate;
 
 Canvas::Canvas(FrameBitmap &bitmap)
     : m_bitmap(bitmap), m_ellipses(std::make_unique<EllipseCache>()),
-      m_polygons(std::make_unique<PolygonFiller>())
+      m_polygons(std::make_unique<PolygonFiller>()), m_bands(std::make_unique<BandedDrawing>())
 {
 }
 
@@ -50,6 +51,25 @@ QRect Canvas::drawnSinceClearing() const
     return QRect(int(x1), int(y1), int(x2 - x1), int(y2 - y1));
 }
 
+void Canvas::beginBands()
+{
+    // Rows set by hand always take bands.
+    m_banding = m_bandRows > 0 ||
+                (m_bandRows == 0 && BandedDrawing::pays(m_bitmap.width(), m_bitmap.height()));
+}
+
+void Canvas::endBands()
+{
+    drawBands();
+    m_banding = false;
+}
+
+void Canvas::drawBands()
+{
+    if (!m_bands->isEmpty())
+        m_bands->draw(Surface(pixels()), *m_ellipses, std::max(0, m_bandRows));
+}
+
 void Canvas::setPenWidth(int width)
 {
     m_penWidth = std::clamp(width, 1, MaxPenWidth);
@@ -61,7 +81,10 @@ void Canvas::lineTo(int x, int y)
     if (!surface.isNull()) {
         const Int x0 = clampCoordinate(m_pen.x()), y0 = clampCoordinate(m_pen.y());
         const Int x1 = clampCoordinate(x), y1 = clampCoordinate(y);
-        penLine(surface, m_penWidth, x0, y0, x1, y1);
+        if (m_banding)
+            m_bands->line(surface, x0, y0, x1, y1, m_penWidth);
+        else
+            penLine(surface, m_penWidth, x0, y0, x1, y1);
         const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
         touch(std::min(x0, x1) - before, std::min(y0, y1) - before, std::max(x0, x1) + after + 1,
               std::max(y0, y1) + after + 1);
@@ -84,15 +107,19 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
     if (coversAll) {
         // The frame clearing: the outline lies outside, every pixel gets the brush.
         Drawn &d = m_drawn;
-        if (d.uniform && d.colour == m_brush)
-            surface.fill(d.x1, d.y1, d.x2, d.y2, toRgb32(m_brush));
+        const bool kept = d.uniform && d.colour == m_brush;
+        const Int fx1 = kept ? d.x1 : 0, fy1 = kept ? d.y1 : 0;
+        const Int fx2 = kept ? d.x2 : surface.width(), fy2 = kept ? d.y2 : surface.height();
+        if (m_banding)
+            m_bands->fill(surface, fx1, fy1, fx2, fy2, toRgb32(m_brush));
         else
-            surface.fill(0, 0, surface.width(), surface.height(), toRgb32(m_brush));
+            surface.fill(fx1, fy1, fx2, fy2, toRgb32(m_brush));
         d = Drawn{};
         d.uniform = true;
         d.colour = m_brush;
         return;
     }
+    drawBands();
     // The outline is a band as wide as the pen inside the box; where the box is narrower than
     // two bands, they meet and no brush shows.
     surface.fill(left + pen, top + pen, right - pen, bottom - pen, toRgb32(m_brush));
@@ -115,7 +142,10 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
     if (left + w <= 0 || left >= surface.width())
         return;
     touch(left, top, left + w, top + h);
-    m_ellipses->draw(surface, left, top, w, h, m_penWidth, toRgb32(m_brush));
+    if (m_banding)
+        m_bands->ellipse(surface, left, top, w, h, m_penWidth, toRgb32(m_brush));
+    else
+        m_ellipses->draw(surface, left, top, w, h, m_penWidth, toRgb32(m_brush));
 }
 
 void Canvas::polygon(const QPoint *points, int count)
@@ -131,12 +161,17 @@ void Canvas::polygon(const QPoint *points, int count)
         const Int x2 = clampCoordinate(points[2].x()), y2 = clampCoordinate(points[2].y());
         touch(std::min({x0, x1, x2}) - before, std::min({y0, y1, y2}) - before,
               std::max({x0, x1, x2}) + after + 1, std::max({y0, y1, y2}) + after + 1);
+        if (m_banding) {
+            m_bands->triangle(surface, {x0, y0, x1, y1, x2, y2}, m_penWidth, toRgb32(m_brush));
+            return;
+        }
         fillTriangle(surface, x0, y0, x1, y1, x2, y2, toRgb32(m_brush));
         penLine(surface, m_penWidth, x0, y0, x1, y1);
         penLine(surface, m_penWidth, x1, y1, x2, y2);
         penLine(surface, m_penWidth, x2, y2, x0, y0);
         return;
     }
+    drawBands();
     Int left = CoordinateLimit, top = CoordinateLimit;
     Int right = -CoordinateLimit, bottom = -CoordinateLimit;
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,7 @@ class FrameBitmap;
 
 namespace CanvasPrivate {
 
+class BandedDrawing;
 class EllipseCache;
 class PolygonFiller;
 
@@ -92,6 +94,16 @@ public:
     // or the whole bitmap when that is not known.
     QRect drawnSinceClearing() const;
 
+    // From beginBands() on, the primitives are kept and drawn at endBands() in bands of rows,
+    // each band while it stays in the cache: the same pixels with fewer passes over memory. The
+    // pen position, the brush and drawnSinceClearing() follow each call as before.
+    void beginBands();
+    void endBands();
+    // Rows per band; 0 (the default) chooses them from the bitmap's width and draws a bitmap
+    // small enough for the caches at once, NoBands draws everything at once.
+    static constexpr int NoBands = -1;
+    void setBandRows(int rows) { m_bandRows = std::max(NoBands, rows); }
+
 private:
     friend class FrameBitmap;
 
@@ -109,6 +121,8 @@ private:
     // has been changed or replaced since: its cache key tells.
     const CanvasPrivate::Pixels &pixels();
     void forgetContent() { m_drawn.uniform = false; }
+    // Draws what the bands hold so far, before a primitive that is drawn at once.
+    void drawBands();
 
     FrameBitmap &m_bitmap;
     TColor m_brush = clWhite;
@@ -119,5 +133,8 @@ private:
     // What the ellipses and polygons keep between calls.
     std::unique_ptr<CanvasPrivate::EllipseCache> m_ellipses;
     std::unique_ptr<CanvasPrivate::PolygonFiller> m_polygons;
+    std::unique_ptr<CanvasPrivate::BandedDrawing> m_bands;
+    bool m_banding = false;
+    int m_bandRows = 0;
     Drawn m_drawn;
 };

@@ -259,8 +259,10 @@ void drawSquareLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int 
 // up to the pen's width away in rows form one span. Rows of the 1-pixel line are numbered k in
 // the order walked; as x never turns back along a line, the span of output row m is given by the
 // runs of the two rows of the line farthest apart that reach it.
-void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int width,
-                  std::uint32_t pixel)
+template <class Fill>
+[[gnu::always_inline]] inline void drawWideLineWith(const Surface &surface, Int x0, Int y0, Int x1,
+                                                    Int y1, Int width, std::uint32_t pixel,
+                                                    Fill fillRow)
 {
     const Int before = penBefore(width), after = penAfter(width);
     const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
@@ -278,25 +280,29 @@ void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int wi
     constexpr Int Kept = 64;
     static_assert(Kept >= Canvas::MaxPenWidth, "a span needs the runs of a pen's width of rows");
     std::array<Int, Kept> low, high;
-    // Whole inside, as nearly every line of a frame: no row or column needs a bound.
-    const bool whole = std::min(x0, x1) - before >= 0 && std::min(y0, y1) - before >= 0 &&
-                       std::max(x0, x1) + after < surface.width() &&
-                       std::max(y0, y1) + after < surface.height();
+    // Within the columns, as nearly every line of a frame (also one cut by a band of rows): no
+    // column needs a bound, only rows outside are left out.
+    const bool columns =
+        std::min(x0, x1) - before >= 0 && std::max(x0, x1) + after < surface.width();
     std::uint32_t *const bits = surface.bits();
-    const Int stride = surface.stride();
-    const auto drawRow = [&](Int m, Int lastRow) {
+    const Int stride = surface.stride(), height = surface.height();
+    const auto drawRow = [&](Int m, Int lastRow) __attribute__((always_inline))
+    {
         const Int y = firstRow + direction * m;
+        if (y < 0 || y >= height)
+            return;
         const auto a = std::size_t(std::max<Int>(0, m - above) & (Kept - 1));
         const auto b = std::size_t(std::min(lastRow, m + below) & (Kept - 1));
         const Int left = std::min(low[a], low[b]) - before;
         const Int right = std::max(high[a], high[b]) + after;
-        if (whole)
-            fillPixels(bits + y * stride + left, right - left + 1, pixel);
+        if (columns)
+            fillRow(bits + y * stride + left, right - left + 1);
         else
             surface.span(y, left, right, pixel);
     };
     Int rows = 0;
-    const auto addRow = [&](Int from, Int to) {
+    const auto addRow = [&](Int from, Int to) __attribute__((always_inline))
+    {
         const auto slot = std::size_t(rows & (Kept - 1));
         low[slot] = std::min(from, to);
         high[slot] = std::max(from, to);
@@ -342,9 +348,43 @@ void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int wi
         drawRow(m, rows - 1);
 }
 
+#ifdef KANTORA_WIDE_STORES
+__attribute__((target("avx512f,avx512vl"), flatten)) void drawWideLineWide(const Surface &surface,
+                                                                           Int x0, Int y0, Int x1,
+                                                                           Int y1, Int width,
+                                                                           std::uint32_t pixel)
+{
+    drawWideLineWith(
+        surface, x0, y0, x1, y1, width,
+        pixel, [pixel](std::uint32_t * at, Int count) __attribute__((target("avx512f,avx512vl"))) {
+            // Most spans of a thin pen are a few pixels: a 16-byte store seldom
+            // reaches into a second cache line, a 64-byte one nearly always.
+            if (count <= 4)
+                _mm_mask_storeu_epi32(at, __mmask8((1u << unsigned(count)) - 1u),
+                                      _mm_set1_epi32(int(pixel)));
+            else
+                fillPixelsWide(at, count, pixel);
+        });
+}
+#endif
+
+// The spans of a wide pen are short: where the processor has masked stores, most take one.
+[[gnu::noinline]] void drawWideLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1,
+                                    Int width, std::uint32_t pixel)
+{
+#ifdef KANTORA_WIDE_STORES
+    if (g_wideStores)
+        return drawWideLineWide(surface, x0, y0, x1, y1, width, pixel);
+#endif
+    drawWideLineWith(surface, x0, y0, x1, y1, width, pixel,
+                     [pixel](std::uint32_t *at, Int count) { fillPixels(at, count, pixel); });
+}
+
 } // namespace
 
-void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
+// Aligned so that the hot loop of the 1-pixel line does not straddle a cache line, which cost a
+// few per cent of a frame where it did.
+[[gnu::aligned(64)]] void penLine(const Surface &surface, Int width, Int x0, Int y0, Int x1, Int y1)
 {
     if (width == 1)
         drawLine(surface, x0, y0, x1, y1, PenPixel);

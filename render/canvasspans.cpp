@@ -8,7 +8,7 @@ namespace CanvasPrivate {
 bool wideStoresAvailable()
 {
     __builtin_cpu_init(); // this runs among the static initialisers
-    return __builtin_cpu_supports("avx512f");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
 }
 #else
 bool wideStoresAvailable()

@@ -88,6 +88,8 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     else
         bitmap.setSize(0, 0);
     Canvas &canvas = bitmap.canvas();
+    // Drawn band by band: each pixel is cleared, filled, outlined and marked while in the cache.
+    canvas.beginBands();
     // A 1-pixel outline of the clearing lies outside the bitmap; a wider one would show.
     canvas.setPenWidth(1);
     canvas.setBrushColor(request.background);
@@ -108,6 +110,7 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     // A number typed above the face count must not reach the drawing.
     m_n = std::min(request.faces, state.FaceCount);
     zeichnenx(canvas, request.area);
+    canvas.endBands();
     m_state = nullptr;
     m_recorder = nullptr;
     return {m_centerX, m_centerY, m_currentColor};

@@ -1245,13 +1245,26 @@ void TestCanvas::wideStoresChangeNoPixel()
             canvas.ellipse(t[0].x() - 4, t[0].y() - 4, t[0].x() + 5, t[0].y() + 5);
         }
     };
-    Frame wide(200, 150);
+    // Wide pens, whose spans take the masked stores as well; few enough not to cover each other.
+    const auto lines = [](Canvas &canvas) {
+        QRandomGenerator random(20261221);
+        for (int i = 0; i < 60; ++i) {
+            canvas.setPenWidth(2 + i % 7);
+            canvas.moveTo(random.bounded(-40, 440), random.bounded(-40, 340));
+            canvas.lineTo(random.bounded(-40, 440), random.bounded(-40, 340));
+        }
+    };
+    Frame wide(200, 150), wideLines(400, 300);
     scene(wide.canvas());
+    lines(wideLines.canvas());
     QVERIFY(!CanvasPrivate::setWideStores(false));
-    Frame narrow(200, 150);
+    Frame narrow(200, 150), narrowLines(400, 300);
     scene(narrow.canvas());
+    lines(narrowLines.canvas());
     const QString difference = firstDifference(narrow.image(), wide.image(), 0, 0);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const QString lineDifference = firstDifference(narrowLines.image(), wideLines.image(), 0, 0);
+    QVERIFY2(lineDifference.isEmpty(), qPrintable(lineDifference));
     // And the triangle path against the general filler without them.
     QRandomGenerator random(4242);
     Frame fast(40, 30);

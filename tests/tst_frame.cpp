@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU General Public License, version 3 or later.
 #include "render/frame.h"
+#include "render/framebitmap.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
@@ -21,6 +22,8 @@ private slots:
     void lentPixelsGetTheOwnFrame();
     void unfitTargetsAreLeftAlone_data();
     void unfitTargetsAreLeftAlone();
+    void bandsChangeNoPixel_data();
+    void bandsChangeNoPixel();
 
 private:
     Viewer m_viewer;
@@ -215,6 +218,62 @@ void TestFrame::unfitTargetsAreLeftAlone()
     // The frame still draws into pixels of its own.
     QCOMPARE(m_viewer.compose(request).image().size(), request.frame);
     QVERIFY(m_viewer.compose(request).canvas().drawnSinceClearing().isValid());
+}
+
+void TestFrame::bandsChangeNoPixel_data()
+{
+    QTest::addColumn<int>("solid");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("zoomSteps");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("rows"); // per band; 0 as a frame chooses them
+    const int coloured = int(DrawingMode::ColouredFaces), hidden = int(DrawingMode::HiddenEdges),
+              edges = int(DrawingMode::EdgeModel);
+    QTest::newRow("a band a row") << 4008 << coloured << 1.0 << 0 << QRect() << 1;
+    QTest::newRow("3 rows, ratio 2") << 4008 << coloured << 2.0 << 0 << QRect() << 3;
+    QTest::newRow("hidden, 7 rows, ratio 3") << 4006 << hidden << 3.0 << 0 << QRect() << 7;
+    QTest::newRow("edges, 5 rows, ratio 4") << 4019 << edges << 4.0 << 0 << QRect() << 5;
+    QTest::newRow("ratio 1.5, 11 rows") << 4008 << coloured << 1.5 << 0 << QRect() << 11;
+    QTest::newRow("beyond the frame, 2 rows") << 4006 << coloured << 2.0 << 18 << QRect() << 2;
+    QTest::newRow("far beyond, edges") << 3 << edges << 1.0 << 40 << QRect() << 4;
+    QTest::newRow("part, ratio 2, 13 rows")
+        << 4008 << hidden << 2.0 << 3 << QRect(513, 37, 600, 1301) << 13;
+    QTest::newRow("ratio 4 as chosen") << 4008 << coloured << 4.0 << 0 << QRect() << 0;
+    QTest::newRow("ratio 3 hidden as chosen") << 4019 << hidden << 3.0 << 2 << QRect() << 0;
+}
+
+void TestFrame::bandsChangeNoPixel()
+{
+    QFETCH(int, solid);
+    QFETCH(int, mode);
+    QFETCH(double, ratio);
+    QFETCH(int, zoomSteps);
+    QFETCH(QRect, frame);
+    QFETCH(int, rows);
+    // Frames in a row into the same bitmaps, so that clearing what the last one drew is banded
+    // as well; with markers on and off.
+    FrameBitmap banded, whole;
+    banded.canvas().setBandRows(rows);
+    whole.canvas().setBandRows(Canvas::NoBands);
+    FrameComposer composer;
+    for (int pose = 0; pose < 6; ++pose) {
+        SceneSettings scene;
+        scene.solidId = solid;
+        scene.mode = DrawingMode(mode);
+        scene.markers = pose % 3 != 2;
+        scene.zoomSteps = zoomSteps;
+        scene.pyramidPercent = 50 + 30 * pose;
+        scene.turnXY = pose * 41.0;
+        scene.turnYZ = pose * 23.5;
+        scene.turnXZ = pose * 9.25;
+        const int faces = SetUpScene(m_viewer, scene);
+        const FrameRequest request = requestFor(scene, faces, ratio, frame);
+        composer.compose(banded, m_viewer.state(), request);
+        composer.compose(whole, m_viewer.state(), request);
+        QVERIFY2(banded.image() == whole.image(), qPrintable(QStringLiteral("pose %1").arg(pose)));
+        QCOMPARE(banded.canvas().drawnSinceClearing(), whole.canvas().drawnSinceClearing());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFrame)
