@@ -63,14 +63,14 @@ struct Attempt
 };
 
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                bool byDepth, QSizeF share, PackRule rule)
+                Growth growth, QSizeF share, PackRule rule)
 {
     Attempt a;
     UnfoldOptions options;
     options.width = room.width() * share.width();
     options.height = room.height() * share.height();
     options.seedFace = seed;
-    options.byDepth = byDepth;
+    options.growth = growth;
     a.unfolding = Unfold(surface, edges, options);
     std::vector<std::vector<QPolygonF>> outlines;
     for (const Piece &piece : a.unfolding.pieces) {
@@ -166,10 +166,9 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         // The attempts share nothing and run side by side.
         std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
-            for (bool byDepth : {false, true}) {
-                running.push_back(std::async(std::launch::async, [&, seed, byDepth] {
-                    return attempt(surface, edges, net.room, seed, byDepth, round.share,
-                                   round.rule);
+            for (Growth growth : {Growth::Nearest, Growth::Rings, Growth::Hull}) {
+                running.push_back(std::async(std::launch::async, [&, seed, growth] {
+                    return attempt(surface, edges, net.room, seed, growth, round.share, round.rule);
                 }));
             }
         }

@@ -95,24 +95,7 @@ std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons)
     QPolygonF all;
     for (const QPolygonF &p : polygons)
         all += p;
-    std::sort(all.begin(), all.end(), [](const QPointF &a, const QPointF &b) {
-        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-    });
-    // Monotone chain hull.
-    QPolygonF hull;
-    const auto turnsLeft = [](QPointF o, QPointF a, QPointF b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()) > 0;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        const qsizetype start = hull.size();
-        for (qsizetype k = 0; k < all.size(); ++k) {
-            const QPointF &v = pass == 0 ? all[k] : all[all.size() - 1 - k];
-            while (hull.size() >= start + 2 && !turnsLeft(hull[hull.size() - 2], hull.last(), v))
-                hull.removeLast();
-            hull.append(v);
-        }
-        hull.removeLast();
-    }
+    const QPolygonF hull = ConvexHull(all);
     std::vector<std::pair<double, double>> sides; // length, direction
     for (qsizetype k = 0; k < hull.size(); ++k) {
         const QLineF side(hull[k], hull[(k + 1) % hull.size()]);

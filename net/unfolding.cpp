@@ -186,6 +186,12 @@ private:
         add(piece, p, seed, first);
         extents.add(first);
         const QPointF centre = centroid(first);
+        QPolygonF hull = ConvexHull(first);
+        double hullArea = Area(hull);
+        // What a face adds to the piece's hull beyond its own area.
+        const auto waste = [&](const QPolygonF &placed) {
+            return Area(ConvexHull(hull + placed)) - hullArea - Area(placed);
+        };
         std::priority_queue<Candidate> queue;
         std::vector<int> depth(m_s.faces.size(), 0);
         const auto push = [&](int f) {
@@ -197,7 +203,10 @@ private:
                 const QPolygonF placed = placeAgainst(m_local[n.face], n.side, pf, i);
                 const double d = QLineF(centre, centroid(placed)).length();
                 depth[n.face] = depth[f] + 1;
-                queue.push({m_o.byDepth ? depth[f] * 1e6 + d : d, n.face, n.side, f, i});
+                const double priority = m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
+                                        : m_o.growth == Growth::Hull ? waste(placed)
+                                                                     : d;
+                queue.push({priority, n.face, n.side, f, i});
             }
         };
         push(seed);
@@ -208,6 +217,15 @@ private:
                 continue;
             const QPolygonF placed = placeAgainst(
                 m_local[c.face], c.side, piece.faces[m_out.slotOf[c.from]].outline, c.fromSide);
+            if (m_o.growth == Growth::Hull) {
+                // The hull has grown since the face was queued: taken only while it is still
+                // the best, else queued again as it is now.
+                const double now = waste(placed);
+                if (now > c.priority + 1e-9 && !queue.empty() && now > queue.top().priority) {
+                    queue.push({now, c.face, c.side, c.from, c.fromSide});
+                    continue;
+                }
+            }
             Extents grown = extents;
             grown.add(placed);
             if (!grown.fits(m_o.width, m_o.height))
@@ -224,6 +242,10 @@ private:
             m_parentSide[c.face] = c.side;
             extents = grown;
             add(piece, p, c.face, placed);
+            if (m_o.growth == Growth::Hull) {
+                hull = ConvexHull(hull + placed);
+                hullArea = Area(hull);
+            }
             push(c.face);
         }
     }

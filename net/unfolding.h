@@ -57,13 +57,18 @@ struct Piece
     std::vector<PieceLabel> labels;
 };
 
+// Which face a piece takes next: the nearest to its first face, ring by ring over the
+// adjacency, or the one that leaves the least room empty inside the piece's convex hull
+// (pieces that stay compact and pack closely).
+enum class Growth { Nearest, Rings, Hull };
+
 // The room a piece must fit in once turned, and how it is grown.
 struct UnfoldOptions
 {
     double width = 190.0;
     double height = 277.0;
-    int seedFace = 0;     // index into the faces sorted by area, largest first
-    bool byDepth = false; // grow ring by ring instead of by distance from the first face
+    int seedFace = 0; // index into the faces sorted by area, largest first
+    Growth growth = Growth::Nearest;
 };
 
 struct Unfolding
