@@ -63,7 +63,7 @@ struct Attempt
 };
 
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                Growth growth, QSizeF share, PackRule rule)
+                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
 {
     Attempt a;
     UnfoldOptions options;
@@ -71,6 +71,8 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
     options.height = room.height() * share.height();
     options.seedFace = seed;
     options.growth = growth;
+    options.tailArea = tail.width();
+    options.tailScale = tail.height();
     a.unfolding = Unfold(surface, edges, options);
     std::vector<std::vector<QPolygonF>> outlines;
     for (const Piece &piece : a.unfolding.pieces) {
@@ -167,9 +169,14 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Rings, Growth::Hull}) {
-                running.push_back(std::async(std::launch::async, [&, seed, growth] {
-                    return attempt(surface, edges, net.room, seed, growth, round.share, round.rule);
-                }));
+                // The last fifth of the area in pieces a third as large, or the last sixth in
+                // pieces half as large: which fills the gaps better depends on the shapes.
+                for (QSizeF tail : {QSizeF(0.2, 0.3), QSizeF(0.15, 0.45)}) {
+                    running.push_back(std::async(std::launch::async, [&, seed, growth, tail] {
+                        return attempt(surface, edges, net.room, seed, growth, round.share, tail,
+                                       round.rule);
+                    }));
+                }
             }
         }
         for (std::future<Attempt> &f : running) {

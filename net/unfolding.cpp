@@ -152,6 +152,9 @@ public:
         std::iota(m_byArea.begin(), m_byArea.end(), 0);
         std::stable_sort(m_byArea.begin(), m_byArea.end(),
                          [&](int a, int b) { return Area(m_local[a]) > Area(m_local[b]) + 1e-9; });
+        for (const QPolygonF &p : m_local)
+            m_total += Area(p);
+        m_left = m_total;
     }
 
     Unfolding run()
@@ -167,7 +170,8 @@ public:
             if (seed < 0)
                 break;
             seedRank = 0;
-            grow(seed);
+            const bool tail = m_left <= m_o.tailArea * m_total;
+            grow(seed, tail ? m_o.tailScale : 1.0);
         }
         markCuts();
         addTabs();
@@ -176,8 +180,9 @@ public:
     }
 
 private:
-    void grow(int seed)
+    void grow(int seed, double scale)
     {
+        const double width = m_o.width * scale, height = m_o.height * scale;
         const int p = int(m_out.pieces.size());
         m_out.pieces.emplace_back();
         Piece &piece = m_out.pieces.back();
@@ -228,7 +233,7 @@ private:
             }
             Extents grown = extents;
             grown.add(placed);
-            if (!grown.fits(m_o.width, m_o.height))
+            if (!grown.fits(width, height))
                 continue;
             bool clear = true;
             for (const PieceFace &pf : piece.faces) {
@@ -287,6 +292,7 @@ private:
 
     void add(Piece &piece, int p, int f, const QPolygonF &outline)
     {
+        m_left -= Area(outline);
         m_out.pieceOf[f] = p;
         m_out.slotOf[f] = int(piece.faces.size());
         piece.faces.push_back({f, outline});
@@ -474,6 +480,7 @@ private:
     std::vector<QPolygonF> m_local;
     std::vector<int> m_parentSide;
     std::vector<int> m_byArea;
+    double m_total = 0.0, m_left = 0.0; // area of all faces, and of those in no piece yet
     Unfolding m_out;
 };
 

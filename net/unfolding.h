@@ -69,6 +69,10 @@ struct UnfoldOptions
     double height = 277.0;
     int seedFace = 0; // index into the faces sorted by area, largest first
     Growth growth = Growth::Nearest;
+    // Once no more than this share of the faces' area is left, pieces are grown in a room
+    // scaled by tailScale: small pieces that fill the gaps the large ones leave.
+    double tailArea = 0.0;
+    double tailScale = 1.0;
 };
 
 struct Unfolding
