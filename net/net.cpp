@@ -155,7 +155,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     // fan out around an apex; Attempt::score says which wins.
     Attempt best;
     bool have = false;
-    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 8, int(surface.faces.size()));
+    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 4, int(surface.faces.size()));
     const struct
     {
         QSizeF share; // of the room's width and height a piece may take
