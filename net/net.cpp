@@ -149,10 +149,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                       net.paper.height() - 2 * NetMargin - BandHeight);
     const SurfaceEdges edges = EdgesOf(surface);
 
-    // A few starting faces and two ways of growing, with pieces as large as a page first. Where
-    // that takes more pages than half as many again as the area needs, smaller pieces, which
-    // pack closer, are tried, and last narrow ones nested into each other, for long faces that
-    // fan out around an apex; Attempt::score says which wins.
+    // A few starting faces, three ways of growing and two tails of small pieces, with pieces as
+    // large as a page first. Where that takes more pages than half as many again as the area
+    // needs, smaller pieces, which pack closer, are tried, and last narrow ones nested into each
+    // other, for long faces that fan out around an apex; Attempt::score says which wins.
     Attempt best;
     bool have = false;
     const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 4, int(surface.faces.size()));
