@@ -22,6 +22,29 @@ double Area(const QPolygonF &p)
     return std::abs(SignedArea2(p)) / 2.0;
 }
 
+QPolygonF ConvexHull(QPolygonF points)
+{
+    std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    // Monotone chain.
+    QPolygonF hull;
+    const auto turnsLeft = [](QPointF o, QPointF a, QPointF b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()) > 0;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (qsizetype k = 0; k < points.size(); ++k) {
+            const QPointF &v = pass == 0 ? points[k] : points[points.size() - 1 - k];
+            while (hull.size() >= start + 2 && !turnsLeft(hull[hull.size() - 2], hull.last(), v))
+                hull.removeLast();
+            hull.append(v);
+        }
+        hull.removeLast();
+    }
+    return hull;
+}
+
 namespace {
 
 // True when some side of a has all of b beyond it by gap.

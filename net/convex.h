@@ -12,6 +12,9 @@
 double SignedArea2(const QPolygonF &p);
 double Area(const QPolygonF &p);
 
+// The convex hull of the points, counter-clockwise from +x towards +y, without collinear corners.
+QPolygonF ConvexHull(QPolygonF points);
+
 // Whether the interiors of a and b come closer than gap. gap < 0 tolerates an overlap that
 // deep; separating axis test, exact for convex polygons.
 bool ConvexOverlap(const QPolygonF &a, const QPolygonF &b, double gap);

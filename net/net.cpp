@@ -63,14 +63,16 @@ struct Attempt
 };
 
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                bool byDepth, double share)
+                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
 {
     Attempt a;
     UnfoldOptions options;
-    options.width = room.width() * share;
-    options.height = room.height() * share;
+    options.width = room.width() * share.width();
+    options.height = room.height() * share.height();
     options.seedFace = seed;
-    options.byDepth = byDepth;
+    options.growth = growth;
+    options.tailArea = tail.width();
+    options.tailScale = tail.height();
     a.unfolding = Unfold(surface, edges, options);
     std::vector<std::vector<QPolygonF>> outlines;
     for (const Piece &piece : a.unfolding.pieces) {
@@ -80,16 +82,18 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
         for (const PieceTab &t : piece.tabs)
             outlines.back().push_back(t.outline);
     }
-    // A finer raster where there are few faces to pack, a faster one for the largest solids.
-    const bool fine = surface.faces.size() <= 200;
-    a.placements =
-        PackPieces(outlines, room.width(), room.height(), fine ? 1.0 : PieceGap, fine ? 0.5 : 1.0);
     double area = 0.0;
     for (const std::vector<QPolygonF> &piece : outlines) {
         for (const QPolygonF &p : piece)
             area += Area(p);
     }
     a.bound = int(std::ceil(area / printableArea(room) - 1e-9));
+    // Packing takes about pieces times pages times cells a page: a fine raster, which packs
+    // closer, where that is small, a coarser one for the largest nets.
+    const int work = a.bound * int(outlines.size());
+    const double cell = work <= 100 ? 0.3 : work <= 700 ? 0.5 : 1.0;
+    a.placements =
+        PackPieces(outlines, room.width(), room.height(), std::min(PieceGap, 2 * cell), cell, rule);
     for (const PiecePlacement &p : a.placements) {
         if (p.page < 0)
             throw KantoraError(
@@ -145,20 +149,34 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                       net.paper.height() - 2 * NetMargin - BandHeight);
     const SurfaceEdges edges = EdgesOf(surface);
 
-    // A few starting faces and two ways of growing, with pieces as large as a page first. Where
-    // that takes more pages than half as many again as the area needs, smaller pieces, which
-    // pack closer, are tried; Attempt::score says which wins.
+    // A few starting faces, three ways of growing and two tails of small pieces, with pieces as
+    // large as a page first. Where that takes more pages than half as many again as the area
+    // needs, smaller pieces, which pack closer, are tried, and last narrow ones nested into each
+    // other, for long faces that fan out around an apex; Attempt::score says which wins.
     Attempt best;
     bool have = false;
-    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 8, int(surface.faces.size()));
-    for (double share : {1.0, 0.7, 0.45}) {
+    const int seeds = std::min<int>(surface.faces.size() > 150 ? 1 : 4, int(surface.faces.size()));
+    const struct
+    {
+        QSizeF share; // of the room's width and height a piece may take
+        PackRule rule;
+    } rounds[] = {{{1.0, 1.0}, PackRule::Lowest},
+                  {{0.7, 0.7}, PackRule::Lowest},
+                  {{0.45, 0.45}, PackRule::Lowest},
+                  {{0.5, 1.0}, PackRule::Compact}};
+    for (const auto &round : rounds) {
         // The attempts share nothing and run side by side.
         std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
-            for (bool byDepth : {false, true}) {
-                running.push_back(std::async(std::launch::async, [&, seed, byDepth, share] {
-                    return attempt(surface, edges, net.room, seed, byDepth, share);
-                }));
+            for (Growth growth : {Growth::Nearest, Growth::Rings, Growth::Hull}) {
+                // The last fifth of the area in pieces a third as large, or the last sixth in
+                // pieces half as large: which fills the gaps better depends on the shapes.
+                for (QSizeF tail : {QSizeF(0.2, 0.3), QSizeF(0.15, 0.45)}) {
+                    running.push_back(std::async(std::launch::async, [&, seed, growth, tail] {
+                        return attempt(surface, edges, net.room, seed, growth, round.share, tail,
+                                       round.rule);
+                    }));
+                }
             }
         }
         for (std::future<Attempt> &f : running) {

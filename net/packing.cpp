@@ -24,7 +24,8 @@ struct Mask
     QTransform transform; // to the piece's top left corner at the origin
     double width = 0, height = 0;
     std::vector<Span> spans;
-    int cells = 0; // inside the room, about the piece's area
+    std::vector<std::size_t> widest; // a few of the longest spans, longest first
+    int cells = 0;                   // inside the room, about the piece's area
 };
 
 Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half, double cell)
@@ -73,6 +74,13 @@ Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half,
     }
     for (const Span &s : m.spans)
         m.cells += s.last - s.first + 1;
+    m.widest.resize(m.spans.size());
+    std::iota(m.widest.begin(), m.widest.end(), std::size_t(0));
+    const auto length = [&](std::size_t k) { return m.spans[k].last - m.spans[k].first; };
+    const std::size_t kept = std::min<std::size_t>(4, m.widest.size());
+    std::partial_sort(m.widest.begin(), m.widest.begin() + std::ptrdiff_t(kept), m.widest.end(),
+                      [&](std::size_t a, std::size_t b) { return length(a) > length(b); });
+    m.widest.resize(kept);
     m.cells = int(m.cells * 0.8);
     return m;
 }
@@ -87,24 +95,7 @@ std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons)
     QPolygonF all;
     for (const QPolygonF &p : polygons)
         all += p;
-    std::sort(all.begin(), all.end(), [](const QPointF &a, const QPointF &b) {
-        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-    });
-    // Monotone chain hull.
-    QPolygonF hull;
-    const auto turnsLeft = [](QPointF o, QPointF a, QPointF b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x()) > 0;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        const qsizetype start = hull.size();
-        for (qsizetype k = 0; k < all.size(); ++k) {
-            const QPointF &v = pass == 0 ? all[k] : all[all.size() - 1 - k];
-            while (hull.size() >= start + 2 && !turnsLeft(hull[hull.size() - 2], hull.last(), v))
-                hull.removeLast();
-            hull.append(v);
-        }
-        hull.removeLast();
-    }
+    const QPolygonF hull = ConvexHull(all);
     std::vector<std::pair<double, double>> sides; // length, direction
     for (qsizetype k = 0; k < hull.size(); ++k) {
         const QLineF side(hull[k], hull[(k + 1) % hull.size()]);
@@ -126,10 +117,12 @@ public:
         : m_columns(columns + 2 * Pad), m_free(columns * rows),
           m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
           m_run(std::size_t(rows + 2 * Pad) * m_columns),
-          m_nextFree(std::size_t(rows + 2 * Pad) * m_columns)
+          m_nextFree(std::size_t(rows + 2 * Pad) * m_columns),
+          m_longest(std::size_t(rows + 2 * Pad))
     {
         for (int row = 0; row < rows + 2 * Pad; ++row)
             sum(row);
+        m_longestAll = *std::max_element(m_longest.begin(), m_longest.end());
     }
     // Whether the piece fits with its top left corner in cell (x, y); if not, *next is the
     // first column worth trying after x in that row. *hint is the span that failed last: tried
@@ -146,9 +139,22 @@ public:
         }
         return true;
     }
+    // Whether the longest spans of the piece find free runs as long in their rows when its top
+    // is in row y: a quick no for most rows of a full page.
+    bool rowsMayFit(const Mask &m, int y) const
+    {
+        for (std::size_t k : m.widest) {
+            const Span &s = m.spans[k];
+            if (m_longest[std::size_t(y + s.row + Pad)] < s.last - s.first + 1)
+                return false;
+        }
+        return true;
+    }
     int freeCells() const { return m_free; }
+    int longestRun() const { return m_longestAll; }
     bool isEmptyPage() const { return !m_used; }
-    double refused = 1e300; // area of the smallest piece that found no room here
+    double refused = 1e300;       // area of the smallest piece that found no room here
+    double right = 0, bottom = 0; // of everything on the page
     void take(const Mask &m, int x, int y)
     {
         m_used = true;
@@ -164,6 +170,7 @@ public:
         }
         if (lastRow >= 0)
             sum(lastRow);
+        m_longestAll = *std::max_element(m_longest.begin(), m_longest.end());
     }
 
 private:
@@ -193,6 +200,7 @@ private:
         const std::size_t base = std::size_t(row) * m_columns;
         int run = 0;
         int nextFree = m_columns;
+        int longest = 0;
         for (int c = m_columns - 1; c >= 0; --c) {
             if (m_taken[base + std::size_t(c)]) {
                 run = 0;
@@ -202,7 +210,9 @@ private:
             }
             m_run[base + std::size_t(c)] = run;
             m_nextFree[base + std::size_t(c)] = nextFree;
+            longest = std::max(longest, run);
         }
+        m_longest[std::size_t(row)] = longest;
     }
 
     int m_columns;
@@ -211,12 +221,15 @@ private:
     std::vector<char> m_taken;
     std::vector<int> m_run;
     std::vector<int> m_nextFree;
+    std::vector<int> m_longest; // per row, its longest free run
+    int m_longestAll = 0;
 };
 
 } // namespace
 
 std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>> &pieces,
-                                       double width, double height, double gap, double cell)
+                                       double width, double height, double gap, double cell,
+                                       PackRule rule)
 {
     const int columns = int(std::floor(width / cell));
     const int rows = int(std::floor(height / cell));
@@ -238,6 +251,10 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             if (m.width <= width && m.height <= height)
                 masks.push_back(std::move(m));
         }
+        // The flattest turns first: the first place they find is low, and it rules out the
+        // rows below it for the others.
+        std::stable_sort(masks.begin(), masks.end(),
+                         [](const Mask &a, const Mask &b) { return a.height < b.height; });
         bool placed = false;
         for (std::size_t page = 0; !placed; ++page) {
             if (page == sheets.size())
@@ -246,26 +263,46 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             // largest first, and many are alike.
             if (area[i] >= sheets[page].refused - 1e-9)
                 continue;
-            double bestBottom = 1e300;
+            // Per turn the first place from the top; among them the best by rule, found
+            // without looking below rows that cannot beat it.
+            double bestScore = 1e300, bestBottom = 1e300;
             int bestX = 0, bestY = 0;
             const Mask *best = nullptr;
+            const Sheet &sheet = sheets[page];
             for (const Mask &m : masks) {
-                if (sheets[page].freeCells() < m.cells)
+                if (sheet.freeCells() < m.cells)
                     break;
+                if (!m.widest.empty() &&
+                    sheet.longestRun() < m.spans[m.widest[0]].last - m.spans[m.widest[0]].first + 1)
+                    continue;
                 const int maxX = int(std::floor((width - m.width) / cell));
                 const int maxY = int(std::floor((height - m.height) / cell));
                 bool found = false;
                 std::size_t hint = 0;
                 for (int y = 0; y <= maxY && !found; ++y) {
                     const double bottom = y * cell + m.height;
-                    if (bottom >= bestBottom)
+                    const double lowest =
+                        rule == PackRule::Lowest
+                            ? bottom
+                            : std::max(bottom, sheet.bottom) * std::max(m.width, sheet.right);
+                    if (lowest > bestScore || (lowest == bestScore && bottom >= bestBottom))
                         break;
+                    if (!sheet.rowsMayFit(m, y))
+                        continue;
                     for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
-                        if (sheets[page].free(m, x, y, &next, &hint)) {
-                            bestBottom = bottom;
-                            bestX = x;
-                            bestY = y;
-                            best = &m;
+                        if (sheet.free(m, x, y, &next, &hint)) {
+                            const double score =
+                                rule == PackRule::Lowest
+                                    ? bottom
+                                    : std::max(bottom, sheet.bottom) *
+                                          std::max(x * cell + m.width, sheet.right);
+                            if (score < bestScore || (score == bestScore && bottom < bestBottom)) {
+                                bestScore = score;
+                                bestBottom = bottom;
+                                bestX = x;
+                                bestY = y;
+                                best = &m;
+                            }
                             found = true;
                             break;
                         }
@@ -274,6 +311,8 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
             }
             if (best) {
                 sheets[page].take(*best, bestX, bestY);
+                sheets[page].right = std::max(sheets[page].right, bestX * cell + best->width);
+                sheets[page].bottom = std::max(sheets[page].bottom, bestBottom);
                 placements[i] = {int(page), best->transform * QTransform::fromTranslate(
                                                                   bestX * cell, bestY * cell)};
                 placed = true;

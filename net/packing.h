@@ -13,10 +13,17 @@ struct PiecePlacement
     QTransform transform;
 };
 
+// Which turn and place a piece takes among those where it first fits, from the top: Lowest,
+// the one whose bottom is highest; Compact, the one that keeps the box from the page's top left
+// corner around everything on it smallest, so that pieces nest into each other's gaps.
+enum class PackRule { Lowest, Compact };
+
 // Packs pieces, each given by the convex polygons it is made of, onto as few pages of a
 // width x height room as it can: largest first, each turned in steps of 15 degrees and put as
-// high and then as far left as its outline allows on the first page where it fits, at least gap
-// away from the others, on a raster of cells cell millimetres wide (finer packs closer, coarser
-// is faster). A piece that fits no empty room at any turn gets page -1.
+// high and then as far left as its outline allows (by rule) on the first page where it fits, at
+// least gap away from the others, on a raster of cells cell millimetres wide (finer packs
+// closer, coarser is faster). A piece that fits no empty room at any turn gets page -1.
+
 std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>> &pieces,
-                                       double width, double height, double gap, double cell);
+                                       double width, double height, double gap, double cell,
+                                       PackRule rule = PackRule::Lowest);

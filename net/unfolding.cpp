@@ -152,6 +152,9 @@ public:
         std::iota(m_byArea.begin(), m_byArea.end(), 0);
         std::stable_sort(m_byArea.begin(), m_byArea.end(),
                          [&](int a, int b) { return Area(m_local[a]) > Area(m_local[b]) + 1e-9; });
+        for (const QPolygonF &p : m_local)
+            m_total += Area(p);
+        m_left = m_total;
     }
 
     Unfolding run()
@@ -167,7 +170,8 @@ public:
             if (seed < 0)
                 break;
             seedRank = 0;
-            grow(seed);
+            const bool tail = m_left <= m_o.tailArea * m_total;
+            grow(seed, tail ? m_o.tailScale : 1.0);
         }
         markCuts();
         addTabs();
@@ -176,8 +180,9 @@ public:
     }
 
 private:
-    void grow(int seed)
+    void grow(int seed, double scale)
     {
+        const double width = m_o.width * scale, height = m_o.height * scale;
         const int p = int(m_out.pieces.size());
         m_out.pieces.emplace_back();
         Piece &piece = m_out.pieces.back();
@@ -186,6 +191,12 @@ private:
         add(piece, p, seed, first);
         extents.add(first);
         const QPointF centre = centroid(first);
+        QPolygonF hull = ConvexHull(first);
+        double hullArea = Area(hull);
+        // What a face adds to the piece's hull beyond its own area.
+        const auto waste = [&](const QPolygonF &placed) {
+            return Area(ConvexHull(hull + placed)) - hullArea - Area(placed);
+        };
         std::priority_queue<Candidate> queue;
         std::vector<int> depth(m_s.faces.size(), 0);
         const auto push = [&](int f) {
@@ -197,7 +208,10 @@ private:
                 const QPolygonF placed = placeAgainst(m_local[n.face], n.side, pf, i);
                 const double d = QLineF(centre, centroid(placed)).length();
                 depth[n.face] = depth[f] + 1;
-                queue.push({m_o.byDepth ? depth[f] * 1e6 + d : d, n.face, n.side, f, i});
+                const double priority = m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
+                                        : m_o.growth == Growth::Hull ? waste(placed)
+                                                                     : d;
+                queue.push({priority, n.face, n.side, f, i});
             }
         };
         push(seed);
@@ -208,9 +222,18 @@ private:
                 continue;
             const QPolygonF placed = placeAgainst(
                 m_local[c.face], c.side, piece.faces[m_out.slotOf[c.from]].outline, c.fromSide);
+            if (m_o.growth == Growth::Hull) {
+                // The hull has grown since the face was queued: taken only while it is still
+                // the best, else queued again as it is now.
+                const double now = waste(placed);
+                if (now > c.priority + 1e-9 && !queue.empty() && now > queue.top().priority) {
+                    queue.push({now, c.face, c.side, c.from, c.fromSide});
+                    continue;
+                }
+            }
             Extents grown = extents;
             grown.add(placed);
-            if (!grown.fits(m_o.width, m_o.height))
+            if (!grown.fits(width, height))
                 continue;
             bool clear = true;
             for (const PieceFace &pf : piece.faces) {
@@ -224,6 +247,10 @@ private:
             m_parentSide[c.face] = c.side;
             extents = grown;
             add(piece, p, c.face, placed);
+            if (m_o.growth == Growth::Hull) {
+                hull = ConvexHull(hull + placed);
+                hullArea = Area(hull);
+            }
             push(c.face);
         }
     }
@@ -265,6 +292,7 @@ private:
 
     void add(Piece &piece, int p, int f, const QPolygonF &outline)
     {
+        m_left -= Area(outline);
         m_out.pieceOf[f] = p;
         m_out.slotOf[f] = int(piece.faces.size());
         piece.faces.push_back({f, outline});
@@ -452,6 +480,7 @@ private:
     std::vector<QPolygonF> m_local;
     std::vector<int> m_parentSide;
     std::vector<int> m_byArea;
+    double m_total = 0.0, m_left = 0.0; // area of all faces, and of those in no piece yet
     Unfolding m_out;
 };
 

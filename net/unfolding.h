@@ -57,13 +57,22 @@ struct Piece
     std::vector<PieceLabel> labels;
 };
 
+// Which face a piece takes next: the nearest to its first face, ring by ring over the
+// adjacency, or the one that leaves the least room empty inside the piece's convex hull
+// (pieces that stay compact and pack closely).
+enum class Growth { Nearest, Rings, Hull };
+
 // The room a piece must fit in once turned, and how it is grown.
 struct UnfoldOptions
 {
     double width = 190.0;
     double height = 277.0;
-    int seedFace = 0;     // index into the faces sorted by area, largest first
-    bool byDepth = false; // grow ring by ring instead of by distance from the first face
+    int seedFace = 0; // index into the faces sorted by area, largest first
+    Growth growth = Growth::Nearest;
+    // Once no more than this share of the faces' area is left, pieces are grown in a room
+    // scaled by tailScale: small pieces that fill the gaps the large ones leave.
+    double tailArea = 0.0;
+    double tailScale = 1.0;
 };
 
 struct Unfolding

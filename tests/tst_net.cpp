@@ -2,13 +2,15 @@
 // Licensed under the GNU General Public License, version 3 or later.
 // Printable nets folded back: every face of the surface once, congruent and unmirrored, every
 // edge a fold of the right kind or a numbered cut with one tab, all inside the margins; flat
-// pyramids give whole faces; one piece where a one-piece net fits; the SVG's groups.
+// pyramids give whole faces; one piece where a one-piece net fits; the SVG's groups; long thin
+// pieces packed nested.
 #include "catalogue/offeredsolids.h"
 #include "common/error.h"
 #include "export/mesh.h"
 #include "net/net.h"
 #include "net/netsurface.h"
 #include "net/netwriters.h"
+#include "net/packing.h"
 #include "vecfixture.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
@@ -50,6 +52,43 @@ bool insideConvex(const QPolygonF &p, const QPointF &v, double margin)
             return false;
     }
     return true;
+}
+
+double segmentDistance(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &d)
+{
+    const auto toSegment = [](const QPointF &p, const QPointF &s, const QPointF &e) {
+        const QPointF v = e - s;
+        const double t =
+            std::clamp(QPointF::dotProduct(p - s, v) / QPointF::dotProduct(v, v), 0.0, 1.0);
+        return distance2d(p, s + v * t);
+    };
+    const auto side = [](const QPointF &o, const QPointF &p, const QPointF &q) {
+        return (p.x() - o.x()) * (q.y() - o.y()) - (p.y() - o.y()) * (q.x() - o.x());
+    };
+    if (side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0)
+        return 0.0; // crossing
+    return std::min(
+        {toSegment(a, c, d), toSegment(b, c, d), toSegment(c, a, b), toSegment(d, a, b)});
+}
+
+// The smallest distance between two convex polygons, 0 where one reaches into the other.
+double polygonDistance(const QPolygonF &p, const QPolygonF &q)
+{
+    for (const QPointF &v : p) {
+        if (insideConvex(q, v, 0.0))
+            return 0.0;
+    }
+    for (const QPointF &v : q) {
+        if (insideConvex(p, v, 0.0))
+            return 0.0;
+    }
+    double d = 1e300;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        for (qsizetype j = 0; j < q.size(); ++j)
+            d = std::min(d,
+                         segmentDistance(p[i], p[(i + 1) % p.size()], q[j], q[(j + 1) % q.size()]));
+    }
+    return d;
 }
 
 QString solidName(int id)
@@ -388,6 +427,52 @@ private slots:
         QCOMPARE(polygons["faces"], int(b.net.faces.size()));
         QCOMPARE(polygons["tabs"], int(b.net.tabs.size()));
         QVERIFY2(colours.size() > 10, "coloured faces take the palette");
+    }
+
+    // Long thin pieces, as the faces of tall pyramids are, nest head to tail: far more on a page
+    // than their boxes would allow, inside the room and a gap apart.
+    void packingNests_data()
+    {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("ten thin, on one page") << 30.0 << 10 << 1;
+        QTest::newRow("four wide, on one page") << 60.0 << 4 << 1;
+        QTest::newRow("ten wide, on two pages") << 60.0 << 10 << 2;
+    }
+    void packingNests()
+    {
+        QFETCH(double, base);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        const double width = 190, height = 265, gap = 1.0;
+        const QPolygonF wedge{QPointF(0, 0), QPointF(base, 0), QPointF(base / 2, 240)};
+        const std::vector<std::vector<QPolygonF>> pieces(std::size_t(count), {wedge});
+        const std::vector<PiecePlacement> placed =
+            PackPieces(pieces, width, height, gap, 0.5, PackRule::Compact);
+        QCOMPARE(int(placed.size()), count);
+        int used = 0;
+        std::vector<QPolygonF> laid;
+        for (const PiecePlacement &p : placed) {
+            used = std::max(used, p.page + 1);
+            laid.push_back(p.transform.map(wedge));
+            QVERIFY(p.page >= 0);
+            QVERIFY2(pageTurn(laid.back()) * pageTurn(wedge) > 0, "a piece mirrored");
+            QCOMPARE(distance2d(laid.back()[0], laid.back()[1]), base);
+            for (const QPointF &v : laid.back())
+                QVERIFY(v.x() >= -1e-9 && v.x() <= width + 1e-9 && v.y() >= -1e-9 &&
+                        v.y() <= height + 1e-9);
+        }
+        QCOMPARE(used, pages);
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            for (std::size_t j = i + 1; j < laid.size(); ++j) {
+                if (placed[i].page == placed[j].page)
+                    QVERIFY2(
+                        polygonDistance(laid[i], laid[j]) >= gap - 1e-6,
+                        qPrintable(
+                            QStringLiteral("pieces %1 and %2 closer than the gap").arg(i).arg(j)));
+            }
+        }
     }
 
     void tooLarge()
