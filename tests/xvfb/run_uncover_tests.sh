@@ -135,19 +135,24 @@ save_as "$id" "$OUT/modell.obj"
 wait_file "$OUT/modell.mtl"
 same_as_before "Modell exportieren as OBJ"
 
+# covered NAME MESSAGE: shoots NAME until a window lies over the drawing area; a loaded machine
+# may take a while to draw it there.
+covered() {
+    for _ in $(seq 100); do
+        shot "$1"
+        differ before "$1"
+        [ "$diff" -gt 1000 ] && return 0
+        sleep 0.2
+    done
+    fail "$2"
+}
+
 # --- The properties window, moved over the drawing area and closed there ----------------------
 menu_entry 4
 props="$(dialog Eigenschaften)"
 xdotool windowmove --sync "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100)) ||
     xdotool windowmove "$props" $((ORIGIN_X + AREA_X + 100)) $((ORIGIN_Y + 100))
-# Until it is drawn there: a loaded machine may take a while.
-for _ in $(seq 100); do
-    shot props-over
-    differ before props-over
-    [ "$diff" -gt 1000 ] && break
-    sleep 0.2
-done
-[ "$diff" -gt 1000 ] || fail "the properties window did not come over the drawing area"
+covered props-over "the properties window did not come over the drawing area"
 close_window "$props" || fail "could not close the properties window"
 gone "$props"
 same_as_before "the properties window closed over the drawing area"
@@ -191,13 +196,7 @@ xmessage -geometry 300x200+$((ORIGIN_X + AREA_X + 200))+$((ORIGIN_Y + 200)) -nam
 other=$!
 other_id="$(timeout 10 xdotool search --sync --onlyvisible --classname '^fremd$' | head -n1)" ||
     fail "xmessage did not come up"
-for _ in $(seq 100); do
-    shot other-open
-    differ before other-open
-    [ "$diff" -gt 1000 ] && break
-    sleep 0.2
-done
-[ "$diff" -gt 1000 ] || fail "xmessage did not cover the drawing area"
+covered other-open "xmessage did not cover the drawing area"
 xdotool windowmove --sync "$other_id" 0 0 || xdotool windowmove "$other_id" 0 0
 settle_as other-gone start
 differ start other-gone
