@@ -52,9 +52,10 @@ save_as() {
     gone "$1"
 }
 # wait_file PATH: until the file exists (the program writes it after the dialog closes, a net
-# or an animation after working it out)
+# or an animation after working it out: under the sanitizers on a loaded machine that can take
+# well over half a minute)
 wait_file() {
-    for _ in $(seq 300); do
+    for _ in $(seq 3000); do
         [ -s "$1" ] && return 0
         sleep 0.1
     done
