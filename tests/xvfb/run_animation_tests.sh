@@ -44,11 +44,7 @@ id="$(dialog "Animation speichern")"
 animation_dialog 24
 id="$(dialog "Animation speichern")"
 save_as "$id" "$OUT/drehung"
-for _ in $(seq 300); do
-    [ -s "$OUT/drehung.gif" ] && break
-    sleep 0.1
-done
-[ -s "$OUT/drehung.gif" ] || fail "drehung.gif was not written"
+wait_file "$OUT/drehung.gif"
 gifsicle --info "$OUT/drehung.gif" >"$WORK/info.txt" || fail "gifsicle cannot read drehung.gif"
 grep -q '24 images' "$WORK/info.txt" || fail "drehung.gif: $(head -n1 "$WORK/info.txt")"
 grep -q 'loop forever' "$WORK/info.txt" || fail "drehung.gif does not loop"
