@@ -242,8 +242,6 @@ measure() {
     eval "$result"
 }
 
-# differ A B [x y w h in client coordinates]: sets diff to the count of differing pixels,
-# by default in the drawing area.
 # Waits until screenshot NAME shows a drawn solid (sets empty=0), for at most 10 s.
 wait_first_frame() {
     for _ in $(seq 100); do
@@ -255,6 +253,8 @@ wait_first_frame() {
     return 0
 }
 
+# differ A B [x y w h in client coordinates]: sets diff to the count of differing pixels,
+# by default in the drawing area.
 differ() {
     local a=$1 b=$2
     local x=${3:-$AREA_X} y=${4:-$AREA_Y} w=${5:-$AREA_W} h=${6:-$AREA_H}
