@@ -54,12 +54,7 @@ readonly DEFORMATION_DX=$((30 + 68)) DEFORMATION_DY=$((194 + 12))
 # shellcheck source=pinning.sh
 source "$(dirname "$0")/pinning.sh"
 xcpu="${KANTORA_BENCH_X_CPU:-$((cpu + 1))}"
-xpin=()
-if command -v taskset >/dev/null && taskset -c "$xcpu" true 2>/dev/null; then
-  xpin=(taskset -c "$xcpu")
-else
-  echo "X server not pinned: taskset cannot use core $xcpu" >&2
-fi
+pin_on "$xcpu" xpin "X server"
 
 display="${KANTORA_BENCH_DISPLAY:-}"
 if [ -n "$display" ]; then
