@@ -22,13 +22,15 @@ prepare_run gifsicle convert xwininfo
 OUT="$WORK/out"
 mkdir -p "$OUT"
 
-# animation_dialog FRAMES: fills in the open dialog (id) with that many frames and swinging
-# pyramids, and accepts it
+# animation_dialog FRAMES: waits for the animation dialog, fills it in with that many frames and
+# swinging pyramids, accepts it and sets id to the file dialog that follows
 animation_dialog() {
+    id="$(dialog "Animation speichern")"
     keys "$id" alt+p alt+b ctrl+a
     xdotool type --delay 20 -- "$1"
     xdotool key --clearmodifiers Return
     gone "$id"
+    id="$(dialog "Animation speichern")"
 }
 
 start_display 1280x1024
@@ -40,9 +42,7 @@ area start
 # --- Ctrl+G: 24 frames, turning and swinging, written whole ---------------------------------
 focus_main
 xdotool key --clearmodifiers ctrl+g
-id="$(dialog "Animation speichern")"
 animation_dialog 24
-id="$(dialog "Animation speichern")"
 save_as "$id" "$OUT/drehung"
 wait_file "$OUT/drehung.gif"
 gifsicle --info "$OUT/drehung.gif" >"$WORK/info.txt" || fail "gifsicle cannot read drehung.gif"
@@ -66,9 +66,7 @@ menu_shown
 sleep 0.5
 # The fifth entry, after „Eigenschaften …“.
 xdotool key --clearmodifiers --delay 100 Down Down Down Down Down Return
-id="$(dialog "Animation speichern")"
 animation_dialog 10000
-id="$(dialog "Animation speichern")"
 save_as "$id" "$OUT/abbruch.gif"
 progress="$(dialog "Animation speichern")"
 moving saving 0.4 "the solid stood still while the animation was saved"
@@ -90,9 +88,7 @@ ok "the context menu's entry saves on a thread; the window moves on; cancelling 
 # --- Closing the window while a save runs: the save stops, nothing is left ------------------
 focus_main
 xdotool key --clearmodifiers ctrl+g
-id="$(dialog "Animation speichern")"
 animation_dialog 10000
-id="$(dialog "Animation speichern")"
 save_as "$id" "$OUT/verlassen.gif"
 dialog "Animation speichern" >/dev/null
 end_cleanly
