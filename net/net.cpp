@@ -62,6 +62,46 @@ struct Attempt
     }
 };
 
+// The area of the faces and tabs over a page's, rounded up.
+int boundOf(const Unfolding &u, const QRectF &room)
+{
+    double area = 0.0;
+    for (const Piece &piece : u.pieces) {
+        for (const PieceFace &f : piece.faces)
+            area += Area(f.outline);
+        for (const PieceTab &t : piece.tabs)
+            area += Area(t.outline);
+    }
+    return int(std::ceil(area / printableArea(room) - 1e-9));
+}
+
+// Pieces grown where they lie on the pages, faces clearance apart and border from the room's
+// edges; an attempt without pages where a face found no room.
+Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
+                       int seed, Growth growth, double clearance, double border)
+{
+    Attempt a;
+    UnfoldOptions options;
+    options.width = room.width();
+    options.height = room.height();
+    options.seedFace = seed;
+    options.growth = growth;
+    options.inPlace = true;
+    options.clearance = clearance;
+    options.border = border;
+    options.gap = PieceGap;
+    a.unfolding = Unfold(surface, edges, options);
+    const std::vector<int> &pages = a.unfolding.pageOf;
+    if (pages.size() != a.unfolding.pieces.size())
+        return {};
+    a.bound = boundOf(a.unfolding, room);
+    for (int page : pages) {
+        a.placements.push_back({page, QTransform()});
+        a.pages = std::max(a.pages, page + 1);
+    }
+    return a;
+}
+
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
                 Growth growth, QSizeF share, QSizeF tail, PackRule rule)
 {
@@ -188,6 +228,25 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         }
         if (best.pages <= best.bound * 3 / 2)
             break;
+    }
+    // Still over: pieces grown in place, shaped by the gaps the earlier ones leave.
+    if (best.pages > best.bound * 3 / 2) {
+        std::vector<std::future<Attempt>> running;
+        for (int seed = 0; seed < seeds; ++seed) {
+            for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
+                for (const QSizeF &keep : {QSizeF(PieceGap, 0.0)}) {
+                    running.push_back(std::async(std::launch::async, [&, seed, growth, keep] {
+                        return inPlaceAttempt(surface, edges, net.room, seed, growth, keep.width(),
+                                              keep.height());
+                    }));
+                }
+            }
+        }
+        for (std::future<Attempt> &f : running) {
+            Attempt a = f.get();
+            if (a.pages > 0 && a.score() < best.score())
+                best = std::move(a);
+        }
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);

@@ -159,6 +159,8 @@ public:
 
     Unfolding run()
     {
+        if (m_o.inPlace)
+            return runInPlace();
         int seedRank = m_o.seedFace % std::max<int>(1, int(m_byArea.size()));
         for (;;) {
             int seed = -1;
@@ -171,7 +173,7 @@ public:
                 break;
             seedRank = 0;
             const bool tail = m_left <= m_o.tailArea * m_total;
-            grow(seed, tail ? m_o.tailScale : 1.0);
+            grow(seed, m_local[seed], tail ? m_o.tailScale : 1.0);
         }
         markCuts();
         addTabs();
@@ -179,16 +181,213 @@ public:
         return std::move(m_out);
     }
 
+    // Page after page: a piece starts with the largest face that finds room and grows into the
+    // space around it; a new page only once no face left finds room on this one.
+    Unfolding runInPlace()
+    {
+        const std::size_t n = m_byArea.size();
+        int seedRank = m_o.seedFace % std::max<int>(1, int(n));
+        int page = 0;
+        bool emptyPage = true;
+        // Faces alike in area and outline length that found no room on this page.
+        std::vector<std::pair<double, double>> refused;
+        const auto perimeter = [](const QPolygonF &p) {
+            double l = 0;
+            for (qsizetype k = 0; k < p.size(); ++k)
+                l += QLineF(p[k], p[(k + 1) % p.size()]).length();
+            return l;
+        };
+        m_roomOutline = QPolygonF{QPointF(0, 0), QPointF(m_o.width, 0),
+                                  QPointF(m_o.width, m_o.height), QPointF(0, m_o.height)};
+        m_tabOn.resize(m_s.faces.size());
+        for (std::size_t f = 0; f < m_s.faces.size(); ++f)
+            m_tabOn[f].assign(m_s.faces[f].corners.size(), 0);
+        for (;;) {
+            int seed = -1;
+            bool left = false;
+            QPolygonF at;
+            std::vector<PieceTab> atTabs;
+            for (std::size_t r = 0; r < n && seed < 0; ++r) {
+                const int f = m_byArea[(r + std::size_t(seedRank)) % n];
+                if (m_out.pieceOf[f] >= 0)
+                    continue;
+                left = true;
+                const std::pair<double, double> shape{Area(m_local[f]), perimeter(m_local[f])};
+                const bool alike =
+                    std::any_of(refused.begin(), refused.end(), [&](const auto &other) {
+                        return std::abs(other.first - shape.first) < 1e-6 &&
+                               std::abs(other.second - shape.second) < 1e-6;
+                    });
+                if (alike)
+                    continue;
+                if (seat(f, &at, &atTabs))
+                    seed = f;
+                else
+                    refused.push_back(shape);
+            }
+            if (!left)
+                break;
+            if (seed < 0) {
+                if (emptyPage) {
+                    m_out.pageOf.clear();
+                    return std::move(m_out);
+                }
+                ++page;
+                emptyPage = true;
+                refused.clear();
+                m_fixed.clear();
+                m_contacts.clear();
+                continue;
+            }
+            seedRank = 0;
+            grow(seed, at, 1.0, atTabs);
+            Piece &piece = m_out.pieces.back();
+            finishInPlace(piece);
+            m_out.pageOf.push_back(page);
+            emptyPage = false;
+            for (const PieceTab &t : piece.tabs) {
+                m_fixed.push_back({t.outline, t.outline.boundingRect()});
+                for (int i = 1; i < int(t.outline.size()); ++i)
+                    m_contacts.push_back({t.outline, i});
+            }
+            for (const PieceFace &pf : piece.faces) {
+                m_fixed.push_back({pf.outline, pf.outline.boundingRect()});
+                for (int i = 0; i < int(pf.outline.size()); ++i) {
+                    const FaceSide nb = m_e.neighbour[pf.face][i];
+                    if (m_out.pieceOf[nb.face] != m_out.pieceOf[pf.face] || !joined(pf.face, i))
+                        m_contacts.push_back({pf.outline, i});
+                }
+            }
+        }
+        markCuts();
+        for (std::size_t f = 0; f < m_s.faces.size(); ++f) {
+            for (int i = 0; i < int(m_s.faces[f].corners.size()); ++i) {
+                const FaceSide other = m_e.neighbour[f][i];
+                if (m_out.cutNumber[f][i] != 0 && other.face > int(f) && !m_tabOn[f][i] &&
+                    !m_tabOn[other.face][other.side])
+                    ++m_out.missingTabs;
+            }
+        }
+        addLabels();
+        return std::move(m_out);
+    }
+
+    // Whether a face placed on the page keeps its distance to the room's edges and to the
+    // faces of the other pieces there.
+    bool fitsPage(const QPolygonF &placed, const QRectF &box) const
+    {
+        if (box.left() < m_o.border || box.top() < m_o.border ||
+            box.right() > m_o.width - m_o.border || box.bottom() > m_o.height - m_o.border)
+            return false;
+        const double c = m_o.clearance;
+        for (const Fixed &f : m_fixed) {
+            if (f.box.right() + c <= box.left() || box.right() + c <= f.box.left() ||
+                f.box.bottom() + c <= box.top() || box.bottom() + c <= f.box.top())
+                continue;
+            if (ConvexOverlap(f.outline, placed, c))
+                return false;
+        }
+        return true;
+    }
+
+    // The highest, then leftmost place for face f on the page: one of its sides along the
+    // room's edge or along an open side of a face already there, at the distance kept.
+    bool seat(int f, QPolygonF *at, std::vector<PieceTab> *tabs) const
+    {
+        const Piece none;
+        const int next = int(m_out.pieces.size());
+        std::vector<PieceTab> owed;
+        const QPolygonF &local = m_local[f];
+        const qsizetype k = local.size();
+        double bestBottom = 1e300, bestLeft = 1e300;
+        const auto consider = [&](const QPolygonF &q) {
+            const QRectF box = q.boundingRect();
+            if (box.bottom() > bestBottom + 1e-6 ||
+                (box.bottom() > bestBottom - 1e-6 && box.left() >= bestLeft - 1e-6))
+                return;
+            if (!fitsPage(q, box) || !owedTabs(f, q, next, {}, none, &owed))
+                return;
+            bestBottom = box.bottom();
+            bestLeft = box.left();
+            *at = q;
+            *tabs = owed;
+        };
+        // Side j of the face along the line a->b, offset by distance towards normal, slid so
+        // that its extent along the line starts at each of starts (as lengths from a).
+        const auto along = [&](QPointF a, QPointF b, QPointF normal, double distance,
+                               const std::vector<double> &starts, bool ends) {
+            const double l = QLineF(a, b).length();
+            const QPointF d = (b - a) / l;
+            for (qsizetype j = 0; j < k; ++j) {
+                const QPointF s0 = local[j], s1 = local[(j + 1) % k];
+                const double side = std::atan2(s1.y() - s0.y(), s1.x() - s0.x());
+                QPolygonF p(k);
+                // The side against the line's sense, as against a neighbour, or with it where
+                // only that keeps the face on the line's free side.
+                for (const double sense : {-1.0, 1.0}) {
+                    const double turn = std::atan2(sense * d.y(), sense * d.x()) - side;
+                    const double c = std::cos(turn), s = std::sin(turn);
+                    for (qsizetype m = 0; m < k; ++m) {
+                        const QPointF v = local[m] - s0;
+                        p[m] = QPointF(v.x() * c - v.y() * s, v.x() * s + v.y() * c);
+                    }
+                    if (QPointF::dotProduct(centroid(p), normal) > 0)
+                        break;
+                }
+                if (QPointF::dotProduct(centroid(p), normal) <= 0)
+                    continue;
+                double lo = 1e300, hi = -1e300;
+                for (const QPointF &v : p) {
+                    lo = std::min(lo, QPointF::dotProduct(v, d));
+                    hi = std::max(hi, QPointF::dotProduct(v, d));
+                }
+                const QPointF base = a + normal * distance;
+                const auto put = [&](double shift) { consider(p.translated(base + d * shift)); };
+                for (double t : starts)
+                    put(t - lo);
+                if (ends) {
+                    // The side's ends on the line's ends, and the extent ending at b.
+                    const double len = QLineF(s0, s1).length();
+                    put(len);
+                    put(l);
+                    put(l - hi);
+                }
+            }
+        };
+        const double w = m_o.width, h = m_o.height, e = m_o.border, c = m_o.clearance;
+        std::vector<double> xs{e}, ys{e};
+        for (const Fixed &fx : m_fixed) {
+            xs.push_back(fx.box.right() + c);
+            ys.push_back(fx.box.bottom() + c);
+        }
+        along({0, 0}, {w, 0}, {0, 1}, e, xs, false);
+        along({0, 0}, {0, h}, {1, 0}, e, ys, false);
+        along({w, 0}, {w, h}, {-1, 0}, e, ys, false);
+        along({0, h}, {w, h}, {0, -1}, e, xs, false);
+        for (const Contact &ct : m_contacts) {
+            const QPointF a = ct.outline[ct.side];
+            const QPointF b = ct.outline[(ct.side + 1) % ct.outline.size()];
+            const QPointF d = (b - a) / QLineF(a, b).length();
+            QPointF normal(-d.y(), d.x());
+            if (QPointF::dotProduct(normal, centroid(ct.outline) - a) > 0)
+                normal = -normal;
+            along(a, b, normal, c, {0.0}, true);
+        }
+        return bestBottom < 1e299;
+    }
+
 private:
-    void grow(int seed, double scale)
+    void grow(int seed, const QPolygonF &first, double scale,
+              const std::vector<PieceTab> &firstTabs = {})
     {
         const double width = m_o.width * scale, height = m_o.height * scale;
         const int p = int(m_out.pieces.size());
         m_out.pieces.emplace_back();
         Piece &piece = m_out.pieces.back();
         Extents extents;
-        QPolygonF first = m_local[seed];
         add(piece, p, seed, first);
+        addTabsOf(piece, firstTabs);
+        std::vector<PieceTab> owed;
         extents.add(first);
         const QPointF centre = centroid(first);
         QPolygonF hull = ConvexHull(first);
@@ -208,9 +407,12 @@ private:
                 const QPolygonF placed = placeAgainst(m_local[n.face], n.side, pf, i);
                 const double d = QLineF(centre, centroid(placed)).length();
                 depth[n.face] = depth[f] + 1;
-                const double priority = m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
-                                        : m_o.growth == Growth::Hull ? waste(placed)
-                                                                     : d;
+                const double priority =
+                    m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
+                    : m_o.growth == Growth::Hull ? waste(placed)
+                    : m_o.growth == Growth::Highest
+                        ? placed.boundingRect().bottom() * 1e3 + placed.boundingRect().left()
+                        : d;
                 queue.push({priority, n.face, n.side, f, i});
             }
         };
@@ -232,9 +434,14 @@ private:
                 }
             }
             Extents grown = extents;
-            grown.add(placed);
-            if (!grown.fits(width, height))
-                continue;
+            if (m_o.inPlace) {
+                if (!fitsPage(placed, placed.boundingRect()))
+                    continue;
+            } else {
+                grown.add(placed);
+                if (!grown.fits(width, height))
+                    continue;
+            }
             bool clear = true;
             for (const PieceFace &pf : piece.faces) {
                 if (ConvexOverlap(pf.outline, placed, Touch)) {
@@ -244,9 +451,17 @@ private:
             }
             if (!clear || flushAgainstStranger(placed, c.face, piece))
                 continue;
+            if (m_o.inPlace) {
+                for (const PieceTab &t : piece.tabs)
+                    clear = clear && !ConvexOverlap(t.outline, placed, Touch);
+                if (!clear || !owedTabs(c.face, placed, p, {c.from, c.fromSide}, piece, &owed))
+                    continue;
+            }
             m_parentSide[c.face] = c.side;
             extents = grown;
             add(piece, p, c.face, placed);
+            if (m_o.inPlace)
+                addTabsOf(piece, owed);
             if (m_o.growth == Growth::Hull) {
                 hull = ConvexHull(hull + placed);
                 hullArea = Area(hull);
@@ -288,6 +503,43 @@ private:
             }
         }
         return false;
+    }
+
+    void addTabsOf(Piece &piece, const std::vector<PieceTab> &tabs)
+    {
+        for (const PieceTab &t : tabs) {
+            piece.tabs.push_back(t);
+            m_tabOn[t.side.face][t.side.side] = 1;
+        }
+    }
+
+    // Tabs on the sides of the finished piece whose neighbours are still to be placed, longest
+    // first; a side without room leaves its tab to the neighbour.
+    void finishInPlace(Piece &piece)
+    {
+        struct Open
+        {
+            int slot, side;
+            double length;
+        };
+        std::vector<Open> open;
+        for (int k = 0; k < int(piece.faces.size()); ++k) {
+            const PieceFace &pf = piece.faces[k];
+            for (int i = 0; i < int(pf.outline.size()); ++i) {
+                if (m_out.pieceOf[m_e.neighbour[pf.face][i].face] < 0)
+                    open.push_back(
+                        {k, i,
+                         QLineF(pf.outline[i], pf.outline[(i + 1) % pf.outline.size()]).length()});
+            }
+        }
+        std::stable_sort(open.begin(), open.end(),
+                         [](const Open &a, const Open &b) { return a.length > b.length; });
+        for (const Open &o : open) {
+            const PieceFace &pf = piece.faces[o.slot];
+            const QPolygonF tab = fitTab(pf.outline, o.side, piece, {});
+            if (!tab.isEmpty())
+                addTabsOf(piece, {{{pf.face, o.side}, tab}});
+        }
     }
 
     void add(Piece &piece, int p, int f, const QPolygonF &outline)
@@ -340,7 +592,24 @@ private:
     // from and to at its two ends, or an empty polygon where it would meet anything of the piece.
     QPolygonF tabAt(int f, int i, double height, double angle, double from, double to) const
     {
-        const QPolygonF &o = outlineOf(f);
+        const QPolygonF tab = tabShape(outlineOf(f), i, height, angle, from, to);
+        if (tab.isEmpty())
+            return {};
+        const Piece &piece = m_out.pieces[m_out.pieceOf[f]];
+        for (const PieceFace &pf : piece.faces) {
+            if (ConvexOverlap(pf.outline, tab, Touch))
+                return {};
+        }
+        for (const PieceTab &t : piece.tabs) {
+            if (ConvexOverlap(t.outline, tab, Touch))
+                return {};
+        }
+        return tab;
+    }
+
+    static QPolygonF tabShape(const QPolygonF &o, int i, double height, double angle, double from,
+                              double to)
+    {
         const QPointF p0 = o[i];
         const QPointF q0 = o[(i + 1) % o.size()];
         const double l = QLineF(p0, q0).length();
@@ -355,21 +624,82 @@ private:
         QPointF out(-d.y(), d.x());
         if (QPointF::dotProduct(out, centroid(o) - p0) > 0)
             out = -out;
-        QPolygonF tab{p, q, q - d * inset + out * height, p + d * inset + out * height};
-        const Piece &piece = m_out.pieces[m_out.pieceOf[f]];
+        return QPolygonF{p, q, q - d * inset + out * height, p + d * inset + out * height};
+    }
+
+    // The largest tab that side i of a face placed at o takes clear of the room's edges, of
+    // the piece, of the tabs given and of what lies on the page, tried as for packed pieces.
+    QPolygonF fitTab(const QPolygonF &o, int i, const Piece &piece,
+                     const std::vector<QPolygonF> &tabs) const
+    {
+        const double l = QLineF(o[i], o[(i + 1) % o.size()]).length();
+        const double first = std::min(TabHeight, 0.35 * l);
+        for (double angle : {50.0, 45.0, 30.0, 20.0}) {
+            for (double share : {1.0, 0.7, 0.5, 0.3, 0.15}) {
+                for (const auto &end : TabEnds) {
+                    const QPolygonF tab = tabShape(o, i, first * share, angle, end[0], end[1]);
+                    if (!tab.isEmpty() && tabClear(tab, piece, tabs))
+                        return tab;
+                }
+            }
+        }
+        return {};
+    }
+
+    bool tabClear(const QPolygonF &tab, const Piece &piece,
+                  const std::vector<QPolygonF> &tabs) const
+    {
+        if (!ConvexContains(m_roomOutline, tab, 0.0))
+            return false;
         for (const PieceFace &pf : piece.faces) {
             if (ConvexOverlap(pf.outline, tab, Touch))
-                return {};
+                return false;
         }
         for (const PieceTab &t : piece.tabs) {
             if (ConvexOverlap(t.outline, tab, Touch))
-                return {};
+                return false;
         }
-        return tab;
+        for (const QPolygonF &t : tabs) {
+            if (ConvexOverlap(t, tab, Touch))
+                return false;
+        }
+        return fitsPage(tab, tab.boundingRect());
     }
+
+    // The tabs face f placed at o needs at once: on the cuts to faces already placed whose
+    // side has none. False where one finds no room.
+    bool owedTabs(int f, const QPolygonF &o, int p, const FaceSide glued, const Piece &piece,
+                  std::vector<PieceTab> *owed) const
+    {
+        owed->clear();
+        std::vector<QPolygonF> taken;
+        for (int i = 0; i < int(o.size()); ++i) {
+            const FaceSide n = m_e.neighbour[f][i];
+            if ((n.face == glued.face && n.side == glued.side) || m_out.pieceOf[n.face] < 0 ||
+                m_tabOn[n.face][n.side])
+                continue;
+            if (m_out.pieceOf[n.face] == p) {
+                const QPolygonF &b = outlineOf(n.face);
+                const auto near = [](QPointF x, QPointF y) { return QLineF(x, y).length() < 1e-7; };
+                if (near(o[i], b[(n.side + 1) % b.size()]) &&
+                    near(o[(i + 1) % o.size()], b[n.side]))
+                    continue;
+            }
+            const QPolygonF tab = fitTab(o, i, piece, taken);
+            if (tab.isEmpty())
+                return false;
+            taken.push_back(tab);
+            owed->push_back({{f, i}, tab});
+        }
+        return true;
+    }
+
+    static constexpr double TabEnds[][2] = {{0, 0},   {0.3, 0},   {0, 0.3},  {0.5, 0},
+                                            {0, 0.5}, {0.2, 0.2}, {0.65, 0}, {0, 0.65}};
 
     void addTabs()
     {
+
         struct Pair
         {
             FaceSide a, b;
@@ -392,11 +722,9 @@ private:
             bool placed = false;
             // Narrowing at 50 degrees along the whole side first; lower, flatter and off a
             // tight corner where it has to be.
-            const double ends[][2] = {{0, 0},   {0.3, 0},   {0, 0.3},  {0.5, 0},
-                                      {0, 0.5}, {0.2, 0.2}, {0.65, 0}, {0, 0.65}};
             for (double angle : {50.0, 45.0, 30.0, 20.0}) {
                 for (double share : {1.0, 0.7, 0.5, 0.3, 0.15}) {
-                    for (const auto &end : ends) {
+                    for (const auto &end : TabEnds) {
                         for (const FaceSide &s : {pair.a, pair.b}) {
                             if (placed)
                                 break;
@@ -474,6 +802,18 @@ private:
         return {};
     }
 
+    // What lies on the page being filled, for pieces grown in place.
+    struct Fixed
+    {
+        QPolygonF outline;
+        QRectF box;
+    };
+    struct Contact
+    {
+        QPolygonF outline;
+        int side = 0;
+    };
+
     const NetSurface &m_s;
     const SurfaceEdges &m_e;
     const UnfoldOptions &m_o;
@@ -482,6 +822,10 @@ private:
     std::vector<int> m_byArea;
     double m_total = 0.0, m_left = 0.0; // area of all faces, and of those in no piece yet
     Unfolding m_out;
+    std::vector<Fixed> m_fixed;             // faces of the finished pieces on the page being filled
+    std::vector<Contact> m_contacts;        // and their open sides
+    std::vector<std::vector<char>> m_tabOn; // [face][side], for pieces grown in place
+    QPolygonF m_roomOutline;
 };
 
 } // namespace

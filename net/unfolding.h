@@ -60,7 +60,8 @@ struct Piece
 // Which face a piece takes next: the nearest to its first face, ring by ring over the
 // adjacency, or the one that leaves the least room empty inside the piece's convex hull
 // (pieces that stay compact and pack closely).
-enum class Growth { Nearest, Rings, Hull };
+// Highest, for pieces grown in place: the face that reaches least far down the page.
+enum class Growth { Nearest, Rings, Hull, Highest };
 
 // The room a piece must fit in once turned, and how it is grown.
 struct UnfoldOptions
@@ -73,6 +74,14 @@ struct UnfoldOptions
     // scaled by tailScale: small pieces that fill the gaps the large ones leave.
     double tailArea = 0.0;
     double tailScale = 1.0;
+    // Pieces grown where they lie on the pages (the room, from the origin) instead of on their
+    // own: each starts with a face at the highest, then leftmost place left free and takes the
+    // shape of the gap. Faces keep clearance from other pieces' faces and border from the
+    // room's edges, which leaves room for the tabs; tabs keep gap from other pieces.
+    bool inPlace = false;
+    double clearance = 0.0;
+    double border = 0.0;
+    double gap = 0.0;
 };
 
 struct Unfolding
@@ -84,6 +93,9 @@ struct Unfolding
     std::vector<std::vector<int>> cutNumber;
     int missingTabs = 0;
     int missingLabels = 0;
+    // Grown in place: the page of each piece, its faces already where they are printed; empty
+    // when a face found no room on an empty page.
+    std::vector<int> pageOf;
 };
 
 // Tab height and the room kept around a piece for it.
