@@ -78,7 +78,7 @@ int boundOf(const Unfolding &u, const QRectF &room)
 // Pieces grown where they lie on the pages, faces clearance apart and border from the room's
 // edges; an attempt without pages where a face found no room.
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
-                       int seed, Growth growth, double clearance, double border)
+                       int seed, Growth growth, double clearance, double border, bool openTabs)
 {
     Attempt a;
     UnfoldOptions options;
@@ -89,7 +89,7 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.inPlace = true;
     options.clearance = clearance;
     options.border = border;
-    options.gap = PieceGap;
+    options.openTabs = openTabs;
     a.unfolding = Unfold(surface, edges, options);
     const std::vector<int> &pages = a.unfolding.pageOf;
     if (pages.size() != a.unfolding.pieces.size())
@@ -234,10 +234,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
-                for (const QSizeF &keep : {QSizeF(PieceGap, 0.0)}) {
-                    running.push_back(std::async(std::launch::async, [&, seed, growth, keep] {
-                        return inPlaceAttempt(surface, edges, net.room, seed, growth, keep.width(),
-                                              keep.height());
+                for (bool openTabs : {true, false}) {
+                    running.push_back(std::async(std::launch::async, [&, seed, growth, openTabs] {
+                        return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6, 0.0,
+                                              openTabs);
                     }));
                 }
             }

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr double Touch = -1e-9; // overlap depth taken as touching
-constexpr int FitAngles = 12;   // turns of 15 degrees over half a circle
+constexpr double Touch = -1e-9;  // overlap depth taken as touching
+constexpr int FitAngles = 12;    // turns of 15 degrees over half a circle
+constexpr double SeatStep = 3.0; // mm between the places tried along the room's edges
 
 using NetVectors::cross;
 using NetVectors::dot;
@@ -242,7 +243,8 @@ public:
             seedRank = 0;
             grow(seed, at, 1.0, atTabs);
             Piece &piece = m_out.pieces.back();
-            finishInPlace(piece);
+            if (m_o.openTabs)
+                finishInPlace(piece);
             m_out.pageOf.push_back(page);
             emptyPage = false;
             for (const PieceTab &t : piece.tabs) {
@@ -354,26 +356,39 @@ public:
                 }
             }
         };
-        const double w = m_o.width, h = m_o.height, e = m_o.border, c = m_o.clearance;
-        std::vector<double> xs{e}, ys{e};
-        for (const Fixed &fx : m_fixed) {
-            xs.push_back(fx.box.right() + c);
-            ys.push_back(fx.box.bottom() + c);
+        const double w = m_o.width, h = m_o.height;
+        // Close against the edges first; a tab's height away where the face owes tabs on the
+        // sides that would lie there.
+        for (const double away : {0.0, TabHeight}) {
+            const double e = m_o.border + away, c = m_o.clearance + away;
+            std::vector<double> xs{e}, ys{e};
+            for (const Fixed &fx : m_fixed) {
+                xs.push_back(fx.box.right() + c);
+                ys.push_back(fx.box.bottom() + c);
+            }
+            // And every few millimetres, for the gaps between the pieces along an edge.
+            for (double t = e + SeatStep; t < w; t += SeatStep)
+                xs.push_back(t);
+            for (double t = e + SeatStep; t < h; t += SeatStep)
+                ys.push_back(t);
+            along({0, 0}, {w, 0}, {0, 1}, e, xs, false);
+            along({0, 0}, {0, h}, {1, 0}, e, ys, false);
+            along({w, 0}, {w, h}, {-1, 0}, e, ys, false);
+            along({0, h}, {w, h}, {0, -1}, e, xs, false);
+            for (const Contact &ct : m_contacts) {
+                const QPointF a = ct.outline[ct.side];
+                const QPointF b = ct.outline[(ct.side + 1) % ct.outline.size()];
+                const QPointF d = (b - a) / QLineF(a, b).length();
+                QPointF normal(-d.y(), d.x());
+                if (QPointF::dotProduct(normal, centroid(ct.outline) - a) > 0)
+                    normal = -normal;
+                const double l = QLineF(a, b).length();
+                along(a, b, normal, c, {0.0, l / 4, l / 2, 3 * l / 4}, true);
+            }
+            if (bestBottom < 1e299)
+                return true;
         }
-        along({0, 0}, {w, 0}, {0, 1}, e, xs, false);
-        along({0, 0}, {0, h}, {1, 0}, e, ys, false);
-        along({w, 0}, {w, h}, {-1, 0}, e, ys, false);
-        along({0, h}, {w, h}, {0, -1}, e, xs, false);
-        for (const Contact &ct : m_contacts) {
-            const QPointF a = ct.outline[ct.side];
-            const QPointF b = ct.outline[(ct.side + 1) % ct.outline.size()];
-            const QPointF d = (b - a) / QLineF(a, b).length();
-            QPointF normal(-d.y(), d.x());
-            if (QPointF::dotProduct(normal, centroid(ct.outline) - a) > 0)
-                normal = -normal;
-            along(a, b, normal, c, {0.0}, true);
-        }
-        return bestBottom < 1e299;
+        return false;
     }
 
 private:

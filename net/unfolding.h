@@ -76,12 +76,14 @@ struct UnfoldOptions
     double tailScale = 1.0;
     // Pieces grown where they lie on the pages (the room, from the origin) instead of on their
     // own: each starts with a face at the highest, then leftmost place left free and takes the
-    // shape of the gap. Faces keep clearance from other pieces' faces and border from the
-    // room's edges, which leaves room for the tabs; tabs keep gap from other pieces.
+    // shape of the gap. Faces and tabs keep clearance from other pieces' and border from the
+    // room's edges.
+    // openTabs: a finished piece's open sides take their tabs where there is room, else the
+    // faces placed against them later do.
     bool inPlace = false;
+    bool openTabs = true;
     double clearance = 0.0;
     double border = 0.0;
-    double gap = 0.0;
 };
 
 struct Unfolding
