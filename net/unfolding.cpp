@@ -20,6 +20,7 @@ namespace {
 constexpr double Touch = -1e-9;  // overlap depth taken as touching
 constexpr int FitAngles = 12;    // turns of 15 degrees over half a circle
 constexpr double SeatStep = 3.0; // mm between the places tried along the room's edges
+constexpr double SideStep = 2.0; // and along the open sides of what lies on the page
 
 using NetVectors::cross;
 using NetVectors::dot;
@@ -383,7 +384,10 @@ public:
                 if (QPointF::dotProduct(normal, centroid(ct.outline) - a) > 0)
                     normal = -normal;
                 const double l = QLineF(a, b).length();
-                along(a, b, normal, c, {0.0, l / 4, l / 2, 3 * l / 4}, true);
+                std::vector<double> starts;
+                for (double t = 0; t < l; t += SideStep)
+                    starts.push_back(t);
+                along(a, b, normal, c, starts, true);
             }
             if (bestBottom < 1e299)
                 return true;
