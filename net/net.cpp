@@ -78,7 +78,8 @@ int boundOf(const Unfolding &u, const QRectF &room)
 // Pieces grown where they lie on the pages, faces clearance apart and border from the room's
 // edges; an attempt without pages where a face found no room.
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
-                       int seed, Growth growth, double clearance, double border, bool openTabs)
+                       int seed, Growth growth, double clearance, double border, bool openTabs,
+                       bool columns)
 {
     Attempt a;
     UnfoldOptions options;
@@ -90,6 +91,7 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.clearance = clearance;
     options.border = border;
     options.openTabs = openTabs;
+    options.columns = columns;
     a.unfolding = Unfold(surface, edges, options);
     const std::vector<int> &pages = a.unfolding.pageOf;
     if (pages.size() != a.unfolding.pieces.size())
@@ -234,10 +236,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         std::vector<std::future<Attempt>> running;
         for (int seed = 0; seed < seeds; ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
-                for (bool openTabs : {true, false}) {
-                    running.push_back(std::async(std::launch::async, [&, seed, growth, openTabs] {
+                for (int kind = 0; kind < 4; ++kind) {
+                    running.push_back(std::async(std::launch::async, [&, seed, growth, kind] {
                         return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6, 0.0,
-                                              openTabs);
+                                              kind % 2 == 0, kind >= 2);
                     }));
                 }
             }

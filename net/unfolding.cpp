@@ -305,13 +305,15 @@ public:
         double bestBottom = 1e300, bestLeft = 1e300;
         const auto consider = [&](const QPolygonF &q) {
             const QRectF box = q.boundingRect();
-            if (box.bottom() > bestBottom + 1e-6 ||
-                (box.bottom() > bestBottom - 1e-6 && box.left() >= bestLeft - 1e-6))
+            const double first = m_o.columns ? box.right() : box.bottom();
+            const double second = m_o.columns ? box.top() : box.left();
+            if (first > bestBottom + 1e-6 ||
+                (first > bestBottom - 1e-6 && second >= bestLeft - 1e-6))
                 return;
             if (!fitsPage(q, box) || !owedTabs(f, q, next, {}, none, &owed))
                 return;
-            bestBottom = box.bottom();
-            bestLeft = box.left();
+            bestBottom = first;
+            bestLeft = second;
             *at = q;
             *tabs = owed;
         };
@@ -426,12 +428,14 @@ private:
                 const QPolygonF placed = placeAgainst(m_local[n.face], n.side, pf, i);
                 const double d = QLineF(centre, centroid(placed)).length();
                 depth[n.face] = depth[f] + 1;
-                const double priority =
-                    m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
-                    : m_o.growth == Growth::Hull ? waste(placed)
-                    : m_o.growth == Growth::Highest
-                        ? placed.boundingRect().bottom() * 1e3 + placed.boundingRect().left()
-                        : d;
+                const double priority = m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
+                                        : m_o.growth == Growth::Hull ? waste(placed)
+                                        : m_o.growth == Growth::Highest
+                                            ? (m_o.columns ? placed.boundingRect().right() * 1e3 +
+                                                                 placed.boundingRect().top()
+                                                           : placed.boundingRect().bottom() * 1e3 +
+                                                                 placed.boundingRect().left())
+                                            : d;
                 queue.push({priority, n.face, n.side, f, i});
             }
         };

@@ -82,6 +82,7 @@ struct UnfoldOptions
     // faces placed against them later do.
     bool inPlace = false;
     bool openTabs = true;
+    bool columns = false; // leftmost, then highest: the page filled column by column
     double clearance = 0.0;
     double border = 0.0;
 };
