@@ -320,6 +320,31 @@ private slots:
             for (int f : faces)
                 QCOMPARE(printed[f]->page, printed[faces.front()]->page);
         }
+
+        // Pieces on one page, whether packed or grown where they lie, keep a gap to cut along
+        // between their faces and tabs.
+        std::map<int, std::vector<std::pair<int, const QPolygonF *>>> onPage;
+        for (const NetFace &f : net.faces)
+            onPage[f.page].push_back({f.piece, &f.outline});
+        for (const NetTab &t : net.tabs)
+            onPage[t.page].push_back({printed[t.face]->piece, &t.outline});
+        const double gap = 0.6;
+        for (const auto &[page, shapes] : onPage) {
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                const QRectF box = shapes[i].second->boundingRect().adjusted(-gap, -gap, gap, gap);
+                for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+                    if (shapes[i].first == shapes[j].first ||
+                        !box.intersects(shapes[j].second->boundingRect()))
+                        continue;
+                    const double d = polygonDistance(*shapes[i].second, *shapes[j].second);
+                    QVERIFY2(d >= gap - 1e-6,
+                             qPrintable(QStringLiteral("pieces %1 and %2 %3 mm apart")
+                                            .arg(shapes[i].first)
+                                            .arg(shapes[j].first)
+                                            .arg(d)));
+                }
+            }
+        }
         allInside(net);
     }
 
