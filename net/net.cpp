@@ -75,11 +75,10 @@ int boundOf(const Unfolding &u, const QRectF &room)
     return int(std::ceil(area / printableArea(room) - 1e-9));
 }
 
-// Pieces grown where they lie on the pages, faces clearance apart and border from the room's
-// edges; an attempt without pages where a face found no room.
+// Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
+// face found no room on an empty page.
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
-                       int seed, Growth growth, double clearance, double border, bool openTabs,
-                       bool columns)
+                       int seed, Growth growth, double clearance, bool openTabs, bool columns)
 {
     Attempt a;
     UnfoldOptions options;
@@ -89,7 +88,6 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.growth = growth;
     options.inPlace = true;
     options.clearance = clearance;
-    options.border = border;
     options.openTabs = openTabs;
     options.columns = columns;
     a.unfolding = Unfold(surface, edges, options);
@@ -238,7 +236,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
                 for (int kind = 0; kind < 4; ++kind) {
                     running.push_back(std::async(std::launch::async, [&, seed, growth, kind] {
-                        return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6, 0.0,
+                        return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6,
                                               kind % 2 == 0, kind >= 2);
                     }));
                 }

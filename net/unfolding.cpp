@@ -275,12 +275,11 @@ public:
         return std::move(m_out);
     }
 
-    // Whether a face placed on the page keeps its distance to the room's edges and to the
-    // faces of the other pieces there.
+    // Whether a face or tab placed on the page lies inside the room and keeps its distance to
+    // the faces and tabs of the other pieces there.
     bool fitsPage(const QPolygonF &placed, const QRectF &box) const
     {
-        if (box.left() < m_o.border || box.top() < m_o.border ||
-            box.right() > m_o.width - m_o.border || box.bottom() > m_o.height - m_o.border)
+        if (box.left() < 0 || box.top() < 0 || box.right() > m_o.width || box.bottom() > m_o.height)
             return false;
         const double c = m_o.clearance;
         for (const Fixed &f : m_fixed) {
@@ -363,7 +362,7 @@ public:
         // Close against the edges first; a tab's height away where the face owes tabs on the
         // sides that would lie there.
         for (const double away : {0.0, TabHeight}) {
-            const double e = m_o.border + away, c = m_o.clearance + away;
+            const double e = away, c = m_o.clearance + away;
             std::vector<double> xs{e}, ys{e};
             for (const Fixed &fx : m_fixed) {
                 xs.push_back(fx.box.right() + c);

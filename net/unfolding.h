@@ -76,15 +76,14 @@ struct UnfoldOptions
     double tailScale = 1.0;
     // Pieces grown where they lie on the pages (the room, from the origin) instead of on their
     // own: each starts with a face at the highest, then leftmost place left free and takes the
-    // shape of the gap. Faces and tabs keep clearance from other pieces' and border from the
-    // room's edges.
+    // shape of the gap, its faces and tabs inside the room and clearance away from other
+    // pieces'. A cut to a face already placed whose side has no tab takes one at once.
     // openTabs: a finished piece's open sides take their tabs where there is room, else the
     // faces placed against them later do.
     bool inPlace = false;
     bool openTabs = true;
     bool columns = false; // leftmost, then highest: the page filled column by column
     double clearance = 0.0;
-    double border = 0.0;
 };
 
 struct Unfolding
