@@ -120,8 +120,8 @@ private:
     // Within that region, the columns x1 <= x < x2 drawn in each block of 2^m_rowShift rows, kept
     // while the region is: a round solid leaves the corners of its box untouched, and the
     // clearing then need not repaint them. About as many blocks at every size, so that marking
-    // them costs a primitive the same at every ratio. Smaller frames were slower so: marking
-    // cost more than the clearing saved.
+    // them costs a primitive the same at every ratio. Frames below RowExtentBytes keep the box
+    // only: there marking the blocks cost more than the clearing saved.
     static constexpr int RowBlocks = 48;
     static constexpr std::int64_t RowExtentBytes = 4 << 20;
     struct RowExtent
