@@ -36,6 +36,19 @@ inline void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
     d.y1 = std::min(d.y1, y1);
     d.x2 = std::max(d.x2, x2);
     d.y2 = std::max(d.y2, y2);
+    // Rows and columns outside the bitmap need no clearing.
+    const Int rows = Int(m_rowExtents.size()) << m_rowShift;
+    const Int top = std::max<Int>(y1, 0), bottom = std::min(y2, rows);
+    if (top >= bottom)
+        return;
+    const auto left = std::int32_t(std::clamp<Int>(x1, 0, m_bitmap.width()));
+    const auto right = std::int32_t(std::clamp<Int>(x2, 0, m_bitmap.width()));
+    RowExtent *extent = m_rowExtents.data() + (top >> m_rowShift);
+    RowExtent *const last = m_rowExtents.data() + ((bottom - 1) >> m_rowShift);
+    for (; extent <= last; ++extent) {
+        extent->x1 = std::min(extent->x1, left);
+        extent->x2 = std::max(extent->x2, right);
+    }
 }
 
 QRect Canvas::drawnSinceClearing() const
@@ -108,15 +121,40 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
         // The frame clearing: the outline lies outside, every pixel gets the brush.
         Drawn &d = m_drawn;
         const bool kept = d.uniform && d.colour == m_brush;
-        const Int fx1 = kept ? d.x1 : 0, fy1 = kept ? d.y1 : 0;
-        const Int fx2 = kept ? d.x2 : surface.width(), fy2 = kept ? d.y2 : surface.height();
-        if (m_banding)
-            m_bands->fill(surface, fx1, fy1, fx2, fy2, toRgb32(m_brush));
-        else
-            surface.fill(fx1, fy1, fx2, fy2, toRgb32(m_brush));
+        const auto fill = [&](Int fx1, Int fy1, Int fx2, Int fy2) {
+            if (m_banding)
+                m_bands->fill(surface, fx1, fy1, fx2, fy2, toRgb32(m_brush));
+            else
+                surface.fill(fx1, fy1, fx2, fy2, toRgb32(m_brush));
+        };
+        if (!kept) {
+            fill(0, 0, surface.width(), surface.height());
+        } else if (m_rowExtents.empty()) {
+            fill(d.x1, d.y1, d.x2, d.y2);
+        } else if (d.y1 < d.y2) {
+            // Block by block of rows, only the columns drawn there.
+            const Int rowsFrom = std::max<Int>(d.y1, 0);
+            const Int rowsTo = std::min(d.y2, surface.height());
+            for (Int y = rowsFrom; y < rowsTo;) {
+                const Int next = std::min(((y >> m_rowShift) + 1) << m_rowShift, rowsTo);
+                const RowExtent &extent = m_rowExtents[std::size_t(y >> m_rowShift)];
+                if (extent.x1 < extent.x2)
+                    fill(extent.x1, y, extent.x2, next);
+                y = next;
+            }
+        }
         d = Drawn{};
         d.uniform = true;
         d.colour = m_brush;
+        // Sized with the bitmap: reallocated only when its height grows.
+        m_rowExtents.clear();
+        if (surface.width() * surface.height() * 4 >= RowExtentBytes) {
+            m_rowShift = 3;
+            while ((surface.height() >> m_rowShift) > RowBlocks)
+                ++m_rowShift;
+            const auto blocks = std::size_t((surface.height() >> m_rowShift) + 1);
+            m_rowExtents.assign(blocks, RowExtent{INT32_MAX, INT32_MIN});
+        }
         return;
     }
     drawBands();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Colours as the catalogue and palette write them: $BBGGRR, blue in the high byte.
 using TColor = std::uint32_t;
@@ -116,6 +117,17 @@ private:
         // Empty until the first touch, which then needs no test.
         std::int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
     };
+    // Within that region, the columns x1 <= x < x2 drawn in each block of 2^m_rowShift rows, kept
+    // while the region is: a round solid leaves the corners of its box untouched, and the
+    // clearing then need not repaint them. About as many blocks at every size, so that marking
+    // them costs a primitive the same at every ratio. Frames below RowExtentBytes keep the box
+    // only: there marking the blocks cost more than the clearing saved.
+    static constexpr int RowBlocks = 48;
+    static constexpr std::int64_t RowExtentBytes = 4 << 20;
+    struct RowExtent
+    {
+        std::int32_t x1, x2;
+    };
     void touch(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     // The pixels, fetched again (which detaches a shared image) only when the image is shared or
     // has been changed or replaced since: its cache key tells.
@@ -137,4 +149,6 @@ private:
     bool m_banding = false;
     int m_bandRows = 0;
     Drawn m_drawn;
+    std::vector<RowExtent> m_rowExtents;
+    int m_rowShift = 0;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 #include <algorithm>
+#include <utility>
 
 // The frame's bounds given beforehand, and frames drawn straight into pixels someone else owns.
 class TestFrame : public QObject
@@ -24,6 +25,8 @@ private slots:
     void unfitTargetsAreLeftAlone();
     void bandsChangeNoPixel_data();
     void bandsChangeNoPixel();
+    void framesInARowEqualFreshOnes_data();
+    void framesInARowEqualFreshOnes();
 
 private:
     Viewer m_viewer;
@@ -273,6 +276,70 @@ void TestFrame::bandsChangeNoPixel()
         composer.compose(whole, m_viewer.state(), request);
         QVERIFY2(banded.image() == whole.image(), qPrintable(QStringLiteral("pose %1").arg(pose)));
         QCOMPARE(banded.canvas().drawnSinceClearing(), whole.canvas().drawnSinceClearing());
+    }
+}
+
+void TestFrame::framesInARowEqualFreshOnes_data()
+{
+    QTest::addColumn<int>("solid");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("zoomSteps");
+    QTest::addColumn<int>("percent"); // pyramid height of the first frame, rising by 37 a frame
+    QTest::addColumn<QRect>("frame");
+    const int coloured = int(DrawingMode::ColouredFaces), hidden = int(DrawingMode::HiddenEdges),
+              edges = int(DrawingMode::EdgeModel);
+    QTest::newRow("start solid") << 4006 << coloured << 1.0 << 0 << 50 << QRect();
+    QTest::newRow("4008 hidden") << 4008 << hidden << 1.0 << 0 << -50 << QRect();
+    QTest::newRow("edges, inwards") << 4019 << edges << 1.0 << 0 << -99 << QRect();
+    QTest::newRow("small solid, tall pyramids") << 1 << coloured << 1.0 << 0 << 160 << QRect();
+    QTest::newRow("ratio 2") << 4008 << coloured << 2.0 << 0 << 20 << QRect();
+    QTest::newRow("ratio 1.5 hidden") << 4006 << hidden << 1.5 << 0 << -20 << QRect();
+    QTest::newRow("ratio 3 edges") << 5 << edges << 3.0 << 0 << 80 << QRect();
+    QTest::newRow("ratio 4, in bands") << 4008 << coloured << 4.0 << 0 << 50 << QRect();
+    QTest::newRow("beyond the frame") << 4006 << coloured << 1.0 << 18 << 50 << QRect();
+    QTest::newRow("zoomed out") << 4008 << hidden << 2.0 << -12 << 100 << QRect();
+    QTest::newRow("part of the area")
+        << 4008 << coloured << 1.0 << 3 << 50 << QRect(200, 250, 300, 200);
+    QTest::newRow("part, ratio 2") << 4006 << hidden << 2.0 << 0 << 50 << QRect(513, 0, 600, 1380);
+    QTest::newRow("part, ratio 3")
+        << 4008 << coloured << 3.0 << 2 << 120 << QRect(700, 300, 900, 1500);
+}
+
+void TestFrame::framesInARowEqualFreshOnes()
+{
+    QFETCH(int, solid);
+    QFETCH(int, mode);
+    QFETCH(double, ratio);
+    QFETCH(int, zoomSteps);
+    QFETCH(int, percent);
+    QFETCH(QRect, frame);
+    // One bitmap kept from frame to frame clears only what the last frame drew; each frame must
+    // still equal one drawn into a fresh bitmap, while the drawing grows, shrinks and moves:
+    // other poses, heights, face counts and markers on and off.
+    FrameBitmap kept;
+    FrameComposer composer;
+    for (int pose = 0; pose < 12; ++pose) {
+        SceneSettings scene;
+        scene.solidId = solid;
+        scene.mode = DrawingMode(mode);
+        scene.markers = pose % 3 != 1;
+        // Every other frame smaller, so that what the larger one drew is left to the clearing.
+        scene.zoomSteps = zoomSteps - 4 * (pose % 2);
+        scene.pyramidPercent = std::min(percent + 37 * pose, 1000);
+        scene.turnXY = pose * 47.0;
+        scene.turnYZ = pose * 29.5;
+        scene.turnXZ = pose * 11.25;
+        const int faces = SetUpScene(m_viewer, scene);
+        // Every face, and now and then only the first few.
+        const int drawn = pose % 4 == 3 ? pose / 4 + 1 : faces;
+        const FrameRequest request = requestFor(scene, drawn, ratio, frame);
+        FrameBitmap fresh;
+        composer.compose(kept, m_viewer.state(), request);
+        composer.compose(fresh, m_viewer.state(), request);
+        // Read through const: the writable image() makes the canvas forget what it drew.
+        QVERIFY2(std::as_const(kept).image() == std::as_const(fresh).image(),
+                 qPrintable(QStringLiteral("pose %1").arg(pose)));
     }
 }
 
