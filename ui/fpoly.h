@@ -82,6 +82,7 @@ public:
 
 protected:
     PolyState &modelState() { return m_state; }
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -122,5 +123,8 @@ private:
     int m_failedId = 0;
     bool m_rebuildFailed = false;
     bool m_exposeWatched = false;
+    // Qt's request to paint the changed controls, held back while a frame waits for the next
+    // refresh.
+    bool m_updateHeld = false;
     OwnWindows *m_ownWindows = nullptr;
 };
