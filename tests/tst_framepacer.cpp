@@ -29,8 +29,8 @@ private slots:
 
 namespace {
 
-// Counts a widget's paint events, and those that came while the window still waited with a
-// frame.
+// Counts a widget's paint events, and those that came while the window's next frame still waited
+// for the screen refresh.
 class PaintWatch : public QObject
 {
 public:
@@ -46,7 +46,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
-            if (m_window.framePending())
+            if (m_window.frameWaitsForRefresh())
                 ++paintsWhileFrameWaits;
         }
         return false;
@@ -210,19 +210,18 @@ void TestFramePacer::controlsChangedWhileAFrameWaitsArePaintedWithIt()
     QVERIFY(w);
     if (!areaShown)
         w->c().PB1->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->framePending() || !areaShown, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->frameWaitsForRefresh(), 5000);
     // Frames asked for back to back: the second waits for the next refresh (on a loaded machine
     // the first ones may come a refresh apart and draw at once).
-    for (int i = 0; i < 100 && !w->framePending(); ++i)
+    for (int i = 0; i < 100 && !w->frameWaitsForRefresh(); ++i)
         w->Timer1Timer(w->c().Timer1);
-    QVERIFY(w->framePending());
+    QVERIFY(w->frameWaitsForRefresh());
     const int shown = w->framesShown();
     QWidget *control = change(*w);
     QVERIFY(control);
     const PaintWatch watch(control, *w);
     QTRY_VERIFY_WITH_TIMEOUT(watch.paints > 0, 5000);
-    if (areaShown)
-        QCOMPARE(watch.paintsWhileFrameWaits, 0);
+    QCOMPARE(watch.paintsWhileFrameWaits, 0);
     QVERIFY(w->framesShown() > shown);
 }
 

@@ -79,6 +79,8 @@ public:
     // A frame was asked for and is not on screen yet: it waits for the next screen refresh, or
     // for the window to be shown.
     bool framePending() const { return m_pacer.isPending() || ui.PB1->framePending(); }
+    // The next frame waits for the screen refresh (changes came faster than the screen shows).
+    bool frameWaitsForRefresh() const { return m_pacer.isPending(); }
 
 protected:
     PolyState &modelState() { return m_state; }
