@@ -6,9 +6,12 @@
 #include "windowfixture.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 class TestFramePacer : public QObject
 {
@@ -20,7 +23,40 @@ private slots:
     void burstIsMerged();
     void drawnFrameCoversWaitingRequest();
     void windowShowsLastChangeWithinARefresh();
+    void controlsChangedWhileAFrameWaitsArePaintedWithIt_data();
+    void controlsChangedWhileAFrameWaitsArePaintedWithIt();
 };
+
+namespace {
+
+// Counts a widget's paint events, and those that came while the window's next frame still waited
+// for the screen refresh.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *watched, const TFpoly &window) : m_window(window)
+    {
+        watched->installEventFilter(this);
+    }
+    int paints = 0;
+    int paintsWhileFrameWaits = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (m_window.frameWaitsForRefresh())
+                ++paintsWhileFrameWaits;
+        }
+        return false;
+    }
+
+private:
+    const TFpoly &m_window;
+};
+
+} // namespace
 
 void TestFramePacer::quietRequestDrawsAtOnce()
 {
@@ -140,6 +176,53 @@ void TestFramePacer::windowShowsLastChangeWithinARefresh()
     QCOMPARE(shownFrame(*w), bitmap.image());
     QVERIFY(w->c().PB1->drawsOnScreen());
     QCOMPARE(w->c().PB1->grab().toImage().convertToFormat(QImage::Format_RGB32), bitmap.image());
+}
+
+using ControlChange = std::function<QWidget *(ObservedWindow &)>;
+Q_DECLARE_METATYPE(ControlChange)
+
+void TestFramePacer::controlsChangedWhileAFrameWaitsArePaintedWithIt_data()
+{
+    QTest::addColumn<ControlChange>("change");
+    QTest::addColumn<bool>("areaShown");
+    const ControlChange deformationTick = [](ObservedWindow &w) {
+        w.Timer2Timer(w.c().Timer2);
+        return w.c().Rx2->findChild<QLineEdit *>();
+    };
+    QTest::newRow("pyramid field at a deformation tick") << deformationTick << true;
+    QTest::newRow("faces field") << ControlChange([](ObservedWindow &w) {
+        w.c().Rx1->setValue(w.c().Rx1->value() - 1);
+        return w.c().Rx1->findChild<QLineEdit *>();
+    }) << true;
+    QTest::newRow("rotation button's caption") << ControlChange([](ObservedWindow &w) {
+        w.B2C(w.c().Button2);
+        return static_cast<QWidget *>(w.c().Button2);
+    }) << true;
+    // The frame then paints nothing, and the field must not wait for it.
+    QTest::newRow("drawing area hidden") << deformationTick << false;
+}
+
+void TestFramePacer::controlsChangedWhileAFrameWaitsArePaintedWithIt()
+{
+    QFETCH(ControlChange, change);
+    QFETCH(bool, areaShown);
+    auto w = shownWindow();
+    QVERIFY(w);
+    if (!areaShown)
+        w->c().PB1->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->frameWaitsForRefresh(), 5000);
+    // Frames asked for back to back: the second waits for the next refresh (on a loaded machine
+    // the first ones may come a refresh apart and draw at once).
+    for (int i = 0; i < 100 && !w->frameWaitsForRefresh(); ++i)
+        w->Timer1Timer(w->c().Timer1);
+    QVERIFY(w->frameWaitsForRefresh());
+    const int shown = w->framesShown();
+    QWidget *control = change(*w);
+    QVERIFY(control);
+    const PaintWatch watch(control, *w);
+    QTRY_VERIFY_WITH_TIMEOUT(watch.paints > 0, 5000);
+    QCOMPARE(watch.paintsWhileFrameWaits, 0);
+    QVERIFY(w->framesShown() > shown);
 }
 
 QTEST_MAIN(TestFramePacer)

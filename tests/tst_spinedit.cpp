@@ -130,6 +130,7 @@ private slots:
     void dialogButtonsAreGerman_data();
     void dialogButtonsAreGerman();
     void fitsTheWindowGeometry();
+    void newNumberRepaintsOnlyTheText();
     void glyphs_data();
     void glyphs();
 };
@@ -663,6 +664,19 @@ void TestSpinEdit::dialogButtonsAreGerman()
 
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Kantora"), QStringLiteral("x"), button);
     QCOMPARE(box.button(button)->text(), text);
+}
+
+void TestSpinEdit::newNumberRepaintsOnlyTheText()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    int framePaints = 0;
+    int textPaints = 0;
+    const EventRecorder frame(&f.first, QEvent::Paint, &framePaints);
+    const EventRecorder text(f.edit(), QEvent::Paint, &textPaints);
+    f.first.setValue(f.first.value() + 1);
+    QTRY_VERIFY(textPaints > 0);
+    QCOMPARE(framePaints, 0);
 }
 
 // The program's application object, so that its German Qt texts are in place.

@@ -272,6 +272,22 @@ void TFpoly::showEvent(QShowEvent *event)
         handle("FormShow", [this] { FormShow(); });
 }
 
+bool TFpoly::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        // A control that changes while a frame waits (the pyramid field at a deformation tick)
+        // is painted with that frame: one paint pass and one flush for both, and the field
+        // shows the value the picture shows. Qt keeps what is dirty; the frame's repaint
+        // paints all of it.
+        if (m_pacer.isPending()) {
+            m_updateHeld = true;
+            return true;
+        }
+        m_updateHeld = false;
+    }
+    return QWidget::event(event);
+}
+
 bool TFpoly::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
@@ -422,6 +438,9 @@ void TFpoly::drawAndShow()
     m_exports->modelShown(m_state);
     if (m_observer)
         m_observer->frameShown();
+    // The frame painted nothing (the area hidden or empty): what was held is painted now.
+    if (std::exchange(m_updateHeld, false))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 bool TFpoly::composeFrame(const FrameRequest &request, QImage *screen, const QRect &where,

@@ -79,9 +79,12 @@ public:
     // A frame was asked for and is not on screen yet: it waits for the next screen refresh, or
     // for the window to be shown.
     bool framePending() const { return m_pacer.isPending() || ui.PB1->framePending(); }
+    // The next frame waits for the screen refresh (changes came faster than the screen shows).
+    bool frameWaitsForRefresh() const { return m_pacer.isPending(); }
 
 protected:
     PolyState &modelState() { return m_state; }
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -122,5 +125,8 @@ private:
     int m_failedId = 0;
     bool m_rebuildFailed = false;
     bool m_exposeWatched = false;
+    // Qt's request to paint the changed controls, held back while a frame waits for the next
+    // refresh.
+    bool m_updateHeld = false;
     OwnWindows *m_ownWindows = nullptr;
 };

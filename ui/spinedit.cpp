@@ -45,6 +45,9 @@ bool isAcceptedCharacter(QChar c)
 SpinEdit::SpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
     lineEdit()->setText(QStringLiteral("0"));
+    // The text sits on the field's plain base colour: filled by the text field itself, a new
+    // number repaints only that, not the frame and the panel beneath it.
+    lineEdit()->setAutoFillBackground(true);
     // Scrolling over the control column must not change a value, or focus a field, by accident.
     setFocusPolicy(Qt::StrongFocus);
     // Every text change counts, whoever makes it: typing, paste, undo, stepping, the program.
