@@ -230,10 +230,18 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             break;
     }
     // Still over: pieces grown in place, shaped by the gaps the earlier ones leave.
-    if (best.pages > best.bound * 3 / 2) {
+    // A small net still a page over, where an attempt is cheap, tries more first faces a few at
+    // a time until one fits; the growth by hull never won there.
+    const int faces = int(surface.faces.size());
+    const int lastSeed = faces <= 60 ? std::min(faces, 5 * seeds) : seeds;
+    for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
+        if (from > 0 && best.bound > 1)
+            break;
         std::vector<std::future<Attempt>> running;
-        for (int seed = 0; seed < seeds; ++seed) {
+        for (int seed = from; seed < std::min(from + seeds, lastSeed); ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
+                if (from > 0 && growth == Growth::Hull)
+                    continue;
                 for (int kind = 0; kind < 4; ++kind) {
                     running.push_back(std::async(std::launch::async, [&, seed, growth, kind] {
                         return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6,
