@@ -231,7 +231,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     }
     // Still over: pieces grown in place, shaped by the gaps the earlier ones leave.
     // A small net still a page over, where an attempt is cheap, tries more first faces a few at
-    // a time until one fits; the growth by hull never won there.
+    // a time until one fits; without the growth by hull, to save time.
     const int faces = int(surface.faces.size());
     const int lastSeed = faces <= 60 ? std::min(faces, 5 * seeds) : seeds;
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
