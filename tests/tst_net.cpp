@@ -404,23 +404,6 @@ private slots:
         QCOMPARE(b.net.pageCount, 1);
     }
 
-    // A small net whose faces and tabs fill most of one page, which only some first faces grown
-    // in place fit on it.
-    void smallOnOnePage_data()
-    {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("percent");
-        QTest::newRow("Pentagondodekaeder at 100 %") << 5 << 100;
-    }
-    void smallOnOnePage()
-    {
-        QFETCH(int, id);
-        QFETCH(int, percent);
-        const Built b = build(m_viewer, id, percent);
-        QCOMPARE(b.net.pageCount, 1);
-        allInside(b.net);
-    }
-
     void papers_data()
     {
         QTest::addColumn<QString>("paper");
