@@ -109,7 +109,7 @@ Built build(Viewer &viewer, int id, int percent, const NetRequest &base = {})
     SceneSettings settings;
     settings.solidId = id;
     settings.pyramidPercent = percent;
-    settings.turnXY = 17; // any orientation gives the same net
+    settings.turnXY = 17; // off the start pose; the checks hold in any, the net may differ
     settings.turnYZ = 40;
     SetUpScene(viewer, settings);
     Built b;
