@@ -122,12 +122,7 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
         for (const PieceTab &t : piece.tabs)
             outlines.back().push_back(t.outline);
     }
-    double area = 0.0;
-    for (const std::vector<QPolygonF> &piece : outlines) {
-        for (const QPolygonF &p : piece)
-            area += Area(p);
-    }
-    a.bound = int(std::ceil(area / printableArea(room) - 1e-9));
+    a.bound = boundOf(a.unfolding, room);
     // Packing takes about pieces times pages times cells a page: a fine raster, which packs
     // closer, where that is small, a coarser one for the largest nets.
     const int work = a.bound * int(outlines.size());
