@@ -36,6 +36,9 @@ inline void Canvas::touch(Int x1, Int y1, Int x2, Int y2)
     d.y1 = std::min(d.y1, y1);
     d.x2 = std::max(d.x2, x2);
     d.y2 = std::max(d.y2, y2);
+    // Frames below RowExtentBytes keep the box only.
+    if (m_rowExtents.empty())
+        return;
     // Rows and columns outside the bitmap need no clearing.
     const Int rows = Int(m_rowExtents.size()) << m_rowShift;
     const Int top = std::max<Int>(y1, 0), bottom = std::min(y2, rows);
