@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace CanvasPrivate {
 namespace {
@@ -255,17 +256,17 @@ void drawSquareLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int 
     }
 }
 
-// The pixels of drawWideLineWith below for a line whose pen stays inside the surface and which is
-// short enough for fixed point, as nearly every line of a frame: each output row's span comes from
-// the first and last line rows that reach it, computed on their own, so that no branch depends on
-// the line's pixels and no run ends are kept. False, drawing nothing, for any other line.
+// The pixels of drawWideLineWith below for a line whose pen stays within the columns, as nearly
+// every line of a frame (also one cut by a band of rows), and which is short enough for fixed
+// point: each output row's span comes from the first and last line rows that reach it, computed on
+// its own, so that no branch depends on the line's pixels, no run ends are kept and rows off the
+// surface are never walked. False, drawing nothing, for any other line.
 template <class Fill>
-[[gnu::always_inline]] inline bool drawWideLineInside(const Surface &surface, Int x0, Int y0,
-                                                      Int x1, Int y1, Int before, Int after,
-                                                      Fill fillRow)
+[[gnu::always_inline]] inline bool drawWideLineInColumns(const Surface &surface, Int x0, Int y0,
+                                                         Int x1, Int y1, Int before, Int after,
+                                                         Fill fillRow)
 {
-    if (std::min(x0, x1) - before < 0 || std::max(x0, x1) + after >= surface.width() ||
-        std::min(y0, y1) - before < 0 || std::max(y0, y1) + after >= surface.height())
+    if (std::min(x0, x1) - before < 0 || std::max(x0, x1) + after >= surface.width())
         return false;
     const Int dx = x1 - x0, dy = y1 - y0;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -275,32 +276,46 @@ template <class Fill>
     if (2 * n * (n + 2) > FixedLineLimit)
         return false;
     const Int width = before + after + 1;
-    const Int stride = surface.stride();
     // Output row m lies at y0 + direction m; line row k reaches the output rows k - below to
     // k + above, so output row m is reached by the line rows m - above to m + below.
     const Int direction = dy < 0 ? -1 : 1;
     const Int below = direction > 0 ? before : after;
     const Int above = direction > 0 ? after : before;
-    std::uint32_t *row = surface.bits() + (y0 - direction * below) * stride;
-    const Int rowStep = direction * stride;
+    const Int stride = surface.stride(), height = surface.height();
+    // The output rows of line rows 0 to lastLineRow that lie on the surface; span(m) gives the
+    // first column and the number of pixels of row m.
+    const auto rows = [&](Int lastLineRow, auto span) __attribute__((always_inline))
+    {
+        const Int begin = std::max(-below, direction > 0 ? -y0 : y0 - (height - 1));
+        const Int end = std::min(lastLineRow + above, direction > 0 ? height - 1 - y0 : y0);
+        if (begin > end)
+            return;
+        std::uint32_t *row = surface.bits() + (y0 + direction * begin) * stride;
+        for (Int m = begin; m <= end; ++m, row += direction * stride) {
+            const auto [left, count] = span(m);
+            fillRow(row + left, count);
+        }
+    };
     if (!xMajor) {
         // Line row k has its pixel at x0 + floor(1/2 + k d / n), the walk of drawLine. As x never
         // turns back, the span of an output row lies between the pixels of its first and last
         // line rows.
         const Int slope = ceilDiv(d * FixedOne, n);
-        for (Int m = -below; m < n + above; ++m, row += rowStep) {
-            const Int a = std::max<Int>(0, m - above), b = std::min(n - 1, m + below);
-            const Int xa = (FixedOne / 2 + a * slope) >> 32, xb = (FixedOne / 2 + b * slope) >> 32;
-            fillRow(row + x0 + std::min(xa, xb) - before, std::abs(xb - xa) + width);
-        }
+        rows(
+            n - 1, [&](Int m) __attribute__((always_inline)) {
+                const Int a = std::max<Int>(0, m - above), b = std::min(n - 1, m + below);
+                const Int xa = (FixedOne / 2 + a * slope) >> 32,
+                          xb = (FixedOne / 2 + b * slope) >> 32;
+                return std::pair<Int, Int>(x0 + std::min(xa, xb) - before,
+                                           std::abs(xb - xa) + width);
+            });
         return true;
     }
     const Int last = n - 1;
     const Int xDirection = dx > 0 ? 1 : -1;
     if (d == 0) {
         const Int left = std::min(x0, x0 + xDirection * last) - before;
-        for (Int m = 0; m < width; ++m, row += rowStep)
-            fillRow(row + left, last + width);
+        rows(0, [&](Int) { return std::pair<Int, Int>(left, last + width); });
         return true;
     }
     // Step i of the line lies on line row |floor((2 i d + n) / 2n)|, so line row r >= 1 begins at
@@ -312,13 +327,14 @@ template <class Fill>
     const Int lastRow = std::abs(floorDiv(2 * last * d + n, 2 * n));
     const Int start = ceilDiv(-(n + (d > 0 ? 1 : 0)) * FixedOne, twoD);
     const Int slope = ceilDiv(2 * n * FixedOne, twoD);
-    for (Int m = -below; m <= lastRow + above; ++m, row += rowStep) {
-        const Int a = std::max<Int>(0, m - above), b = std::min(lastRow, m + below);
-        const Int first = std::max<Int>(0, ((start + a * slope) >> 32) + 1);
-        const Int end = std::min(last, (start + (b + 1) * slope) >> 32);
-        const Int left = xDirection > 0 ? x0 + first : x0 - end;
-        fillRow(row + left - before, end - first + width);
-    }
+    rows(
+        lastRow, [&](Int m) __attribute__((always_inline)) {
+            const Int a = std::max<Int>(0, m - above), b = std::min(lastRow, m + below);
+            const Int first = std::max<Int>(0, ((start + a * slope) >> 32) + 1);
+            const Int end = std::min(last, (start + (b + 1) * slope) >> 32);
+            const Int left = xDirection > 0 ? x0 + first : x0 - end;
+            return std::pair<Int, Int>(left - before, end - first + width);
+        });
     return true;
 }
 
@@ -332,7 +348,7 @@ template <class Fill>
                                                     Fill fillRow)
 {
     const Int before = penBefore(width), after = penAfter(width);
-    if (drawWideLineInside(surface, x0, y0, x1, y1, before, after, fillRow))
+    if (drawWideLineInColumns(surface, x0, y0, x1, y1, before, after, fillRow))
         return;
     const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
     LineSteps steps;
