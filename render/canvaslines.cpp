@@ -282,33 +282,60 @@ template <class Fill>
     const Int below = direction > 0 ? before : after;
     const Int above = direction > 0 ? after : before;
     const Int stride = surface.stride(), height = surface.height();
-    // The output rows of line rows 0 to lastLineRow that lie on the surface; span(m) gives the
-    // first column and the number of pixels of row m.
-    const auto rows = [&](Int lastLineRow, auto span) __attribute__((always_inline))
+    // Output rows from to to (inclusive, on the surface); span(m) gives the first column and the
+    // number of pixels of row m.
+    const auto rowsBetween = [&](Int from, Int to, auto span) __attribute__((always_inline))
     {
-        const Int begin = std::max(-below, direction > 0 ? -y0 : y0 - (height - 1));
-        const Int end = std::min(lastLineRow + above, direction > 0 ? height - 1 - y0 : y0);
-        if (begin > end)
+        if (from > to)
             return;
-        std::uint32_t *row = surface.bits() + (y0 + direction * begin) * stride;
-        for (Int m = begin; m <= end; ++m, row += direction * stride) {
+        std::uint32_t *row = surface.bits() + (y0 + direction * from) * stride;
+        for (Int m = from; m <= to; ++m, row += direction * stride) {
             const auto [left, count] = span(m);
             fillRow(row + left, count);
         }
+    };
+    // The output rows of line rows 0 to lastLineRow that lie on the surface.
+    const auto visible = [&](Int lastLineRow) {
+        return std::pair<Int, Int>(
+            std::max(-below, direction > 0 ? -y0 : y0 - (height - 1)),
+            std::min(lastLineRow + above, direction > 0 ? height - 1 - y0 : y0));
+    };
+    const auto rows = [&](Int lastLineRow, auto span) __attribute__((always_inline))
+    {
+        const auto [begin, end] = visible(lastLineRow);
+        rowsBetween(begin, end, span);
     };
     if (!xMajor) {
         // Line row k has its pixel at x0 + floor(1/2 + k d / n), the walk of drawLine. As x never
         // turns back, the span of an output row lies between the pixels of its first and last
         // line rows.
         const Int slope = ceilDiv(d * FixedOne, n);
-        rows(
-            n - 1, [&](Int m) __attribute__((always_inline)) {
-                const Int a = std::max<Int>(0, m - above), b = std::min(n - 1, m + below);
-                const Int xa = (FixedOne / 2 + a * slope) >> 32,
-                          xb = (FixedOne / 2 + b * slope) >> 32;
-                return std::pair<Int, Int>(x0 + std::min(xa, xb) - before,
-                                           std::abs(xb - xa) + width);
-            });
+        const auto clamped = [&](Int m) __attribute__((always_inline))
+        {
+            const Int a = std::max<Int>(0, m - above), b = std::min(n - 1, m + below);
+            const Int xa = (FixedOne / 2 + a * slope) >> 32, xb = (FixedOne / 2 + b * slope) >> 32;
+            return std::pair<Int, Int>(x0 + std::min(xa, xb) - before, std::abs(xb - xa) + width);
+        };
+        const auto [begin, end] = visible(n - 1);
+        // Between the ends both line rows are those of the same walk, pen's height apart, and the
+        // left one is known from the slope's sign.
+        const Int inBegin = std::max(begin, above), inEnd = std::min(end, n - 1 - below);
+        if (inBegin > inEnd) {
+            rowsBetween(begin, end, clamped);
+            return true;
+        }
+        rowsBetween(begin, inBegin - 1, clamped);
+        Int low = FixedOne / 2 + (d >= 0 ? inBegin - above : inBegin + below) * slope;
+        Int high = FixedOne / 2 + (d >= 0 ? inBegin + below : inBegin - above) * slope;
+        std::uint32_t *row = surface.bits() + (y0 + direction * inBegin) * stride + x0 - before;
+        for (Int m = inEnd - inBegin; m >= 0; --m) {
+            const Int left = low >> 32;
+            fillRow(row + left, (high >> 32) - left + width);
+            low += slope;
+            high += slope;
+            row += direction * stride;
+        }
+        rowsBetween(inEnd + 1, end, clamped);
         return true;
     }
     const Int last = n - 1;
