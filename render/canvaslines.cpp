@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace CanvasPrivate {
 namespace {
@@ -255,6 +256,115 @@ void drawSquareLine(const Surface &surface, Int x0, Int y0, Int x1, Int y1, Int 
     }
 }
 
+// The pixels of drawWideLineWith below for a line whose pen stays within the columns, as nearly
+// every line of a frame (also one cut by a band of rows), and which is short enough for fixed
+// point: each output row's span comes from the first and last line rows that reach it, computed on
+// its own, so that no branch depends on the line's pixels, no run ends are kept and rows off the
+// surface are never walked. False, drawing nothing, for any other line.
+template <class Fill>
+[[gnu::always_inline]] inline bool drawWideLineInColumns(const Surface &surface, Int x0, Int y0,
+                                                         Int x1, Int y1, Int before, Int after,
+                                                         Fill fillRow)
+{
+    if (std::min(x0, x1) - before < 0 || std::max(x0, x1) + after >= surface.width())
+        return false;
+    const Int dx = x1 - x0, dy = y1 - y0;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const Int n = std::abs(xMajor ? dx : dy), d = xMajor ? dy : dx;
+    if (n == 0)
+        return true;
+    if (2 * n * (n + 2) > FixedLineLimit)
+        return false;
+    const Int width = before + after + 1;
+    // Output row m lies at y0 + direction m; line row k reaches the output rows k - below to
+    // k + above, so output row m is reached by the line rows m - above to m + below.
+    const Int direction = dy < 0 ? -1 : 1;
+    const Int below = direction > 0 ? before : after;
+    const Int above = direction > 0 ? after : before;
+    const Int stride = surface.stride(), height = surface.height();
+    // Output rows from to to (inclusive, on the surface); span(m) gives the first column and the
+    // number of pixels of row m.
+    const auto rowsBetween = [&](Int from, Int to, auto span) __attribute__((always_inline))
+    {
+        if (from > to)
+            return;
+        std::uint32_t *row = surface.bits() + (y0 + direction * from) * stride;
+        for (Int m = from; m <= to; ++m, row += direction * stride) {
+            const auto [left, count] = span(m);
+            fillRow(row + left, count);
+        }
+    };
+    // The output rows of line rows 0 to lastLineRow that lie on the surface.
+    const auto visible = [&](Int lastLineRow) {
+        return std::pair<Int, Int>(
+            std::max(-below, direction > 0 ? -y0 : y0 - (height - 1)),
+            std::min(lastLineRow + above, direction > 0 ? height - 1 - y0 : y0));
+    };
+    const auto rows = [&](Int lastLineRow, auto span) __attribute__((always_inline))
+    {
+        const auto [begin, end] = visible(lastLineRow);
+        rowsBetween(begin, end, span);
+    };
+    if (!xMajor) {
+        // Line row k has its pixel at x0 + floor(1/2 + k d / n), the walk of drawLine. As x never
+        // turns back, the span of an output row lies between the pixels of its first and last
+        // line rows.
+        const Int slope = ceilDiv(d * FixedOne, n);
+        const auto clamped = [&](Int m) __attribute__((always_inline))
+        {
+            const Int a = std::max<Int>(0, m - above), b = std::min(n - 1, m + below);
+            const Int xa = (FixedOne / 2 + a * slope) >> 32, xb = (FixedOne / 2 + b * slope) >> 32;
+            return std::pair<Int, Int>(x0 + std::min(xa, xb) - before, std::abs(xb - xa) + width);
+        };
+        const auto [begin, end] = visible(n - 1);
+        // Between the ends both line rows are those of the same walk, pen's height apart, and the
+        // left one is known from the slope's sign.
+        const Int inBegin = std::max(begin, above), inEnd = std::min(end, n - 1 - below);
+        if (inBegin > inEnd) {
+            rowsBetween(begin, end, clamped);
+            return true;
+        }
+        rowsBetween(begin, inBegin - 1, clamped);
+        Int low = FixedOne / 2 + (d >= 0 ? inBegin - above : inBegin + below) * slope;
+        Int high = FixedOne / 2 + (d >= 0 ? inBegin + below : inBegin - above) * slope;
+        std::uint32_t *row = surface.bits() + (y0 + direction * inBegin) * stride + x0 - before;
+        for (Int m = inEnd - inBegin; m >= 0; --m) {
+            const Int left = low >> 32;
+            fillRow(row + left, (high >> 32) - left + width);
+            low += slope;
+            high += slope;
+            row += direction * stride;
+        }
+        rowsBetween(inEnd + 1, end, clamped);
+        return true;
+    }
+    const Int last = n - 1;
+    const Int xDirection = dx > 0 ? 1 : -1;
+    if (d == 0) {
+        const Int left = std::min(x0, x0 + xDirection * last) - before;
+        rows(0, [&](Int) { return std::pair<Int, Int>(left, last + width); });
+        return true;
+    }
+    // Step i of the line lies on line row |floor((2 i d + n) / 2n)|, so line row r >= 1 begins at
+    // step floor(u / 2|d|) + 1 with u = n (2r - 1) - (d > 0 ? 1 : 0). That quotient, in 32.32 fixed
+    // point with start and slope rounded up, exceeds the exact one by less than r + 1 units; with
+    // (r + 1) 2|d| <= 2^32 that is less than the 2^32 / 2|d| units by which the exact one stays
+    // below the next integer, so the integer part is exact. Rows up to lastRow + 1 are asked for.
+    const Int twoD = 2 * std::abs(d);
+    const Int lastRow = std::abs(floorDiv(2 * last * d + n, 2 * n));
+    const Int start = ceilDiv(-(n + (d > 0 ? 1 : 0)) * FixedOne, twoD);
+    const Int slope = ceilDiv(2 * n * FixedOne, twoD);
+    rows(
+        lastRow, [&](Int m) __attribute__((always_inline)) {
+            const Int a = std::max<Int>(0, m - above), b = std::min(lastRow, m + below);
+            const Int first = std::max<Int>(0, ((start + a * slope) >> 32) + 1);
+            const Int end = std::min(last, (start + (b + 1) * slope) >> 32);
+            const Int left = xDirection > 0 ? x0 + first : x0 - end;
+            return std::pair<Int, Int>(left - before, end - first + width);
+        });
+    return true;
+}
+
 // The pixels of drawSquareLine, each written once: on every row the squares of the line pixels
 // up to the pen's width away in rows form one span. Rows of the 1-pixel line are numbered k in
 // the order walked; as x never turns back along a line, the span of output row m is given by the
@@ -265,6 +375,8 @@ template <class Fill>
                                                     Fill fillRow)
 {
     const Int before = penBefore(width), after = penAfter(width);
+    if (drawWideLineInColumns(surface, x0, y0, x1, y1, before, after, fillRow))
+        return;
     const Box reach{-after, -after, surface.width() - 1 + before, surface.height() - 1 + before};
     LineSteps steps;
     if (!lineSteps(x0, y0, x1, y1, reach, steps))

@@ -1521,18 +1521,34 @@ void TestCanvas::wideLines()
 void TestCanvas::wideLineSpansMatchSquares_data()
 {
     // Random lines on a 64 x 48 bitmap from a point in `ends` either to one at most `longest`
-    // away along each axis or, `through` the bitmap, to its mirror image about a pixel of it.
+    // away along each axis or, `through` the bitmap, to its mirror image about a pixel of it. With
+    // a `slope` of 0 or more the line goes in a random octant, its minor length within one of
+    // slope times its major length (1 to `longest`); `edges` puts most ends where the pen just
+    // reaches, or just leaves, a side of the bitmap.
     QTest::addColumn<int>("width");
     QTest::addColumn<QRect>("ends");
     QTest::addColumn<int>("longest");
     QTest::addColumn<bool>("through");
+    QTest::addColumn<double>("slope");
+    QTest::addColumn<bool>("edges");
     for (const int width : {2, 3, 4, 5, 8, 9, 16, 31, 64}) {
-        QTest::addRow("inside, width %d", width) << width << QRect(0, 0, 64, 48) << 64 << false;
-        QTest::addRow("short, width %d", width) << width << QRect(-4, -4, 72, 56) << 3 << false;
+        QTest::addRow("inside, width %d", width)
+            << width << QRect(0, 0, 64, 48) << 64 << false << -1.0 << false;
+        QTest::addRow("short, width %d", width)
+            << width << QRect(-4, -4, 72, 56) << 3 << false << -1.0 << false;
         QTest::addRow("around, width %d", width)
-            << width << QRect(-90, -90, 244, 228) << 250 << true;
+            << width << QRect(-90, -90, 244, 228) << 250 << true << -1.0 << false;
         QTest::addRow("far, width %d", width)
-            << width << QRect(-Far, -Far, 2 * Far, 2 * Far) << 0 << true;
+            << width << QRect(-Far, -Far, 2 * Far, 2 * Far) << 0 << true << -1.0 << false;
+    }
+    for (const int width : {1, 2, 3, 4, 5, 6, 7, 8, 64}) {
+        for (const double slope : {0.0, 0.03, 0.5, 1.0, 2.0})
+            QTest::addRow("slope %g, width %d", slope, width)
+                << width << QRect(-2, -2, 68, 52) << 30 << false << slope << false;
+        QTest::addRow("short near the edges, width %d", width)
+            << width << QRect(0, 0, 64, 48) << 3 << false << -1.0 << true;
+        QTest::addRow("long near the edges, width %d", width)
+            << width << QRect(0, 0, 64, 48) << 64 << false << -1.0 << true;
     }
 }
 
@@ -1542,9 +1558,21 @@ void TestCanvas::wideLineSpansMatchSquares()
     QFETCH(QRect, ends);
     QFETCH(int, longest);
     QFETCH(bool, through);
-    QRandomGenerator random(quint32(width) * 7919u ^ quint32(ends.width()));
+    QFETCH(double, slope);
+    QFETCH(bool, edges);
+    QRandomGenerator random(quint32(width) * 7919u ^ quint32(ends.width()) ^
+                            (slope >= 0 ? quint32(slope * 1000 + 1) << 12 : 0u) ^
+                            (edges ? 1u << 24 : 0u));
     const auto coordinate = [&random](int low, int high) {
         return int(random.bounded(qint64(low), qint64(high) + 1));
+    };
+    // Where the pen's square around a pixel just reaches or just leaves the bitmap's sides.
+    const int before = width / 2, after = width - 1 - width / 2;
+    const auto nearEdge = [&](int low, int high, int size) {
+        if (random.bounded(4) == 0)
+            return coordinate(low, high);
+        const int edge = random.bounded(2) ? before : size - 1 - after;
+        return edge + coordinate(-1, 1);
     };
     Frame spans(64, 48);
     spans.canvas().setPenWidth(width);
@@ -1552,10 +1580,26 @@ void TestCanvas::wideLineSpansMatchSquares()
     const QImage untouched = Frame(64, 48).image();
     int drawn = 0;
     for (int i = 0; i < 300; ++i) {
-        const QPoint from(coordinate(ends.left(), ends.right()),
-                          coordinate(ends.top(), ends.bottom()));
+        QPoint from(coordinate(ends.left(), ends.right()), coordinate(ends.top(), ends.bottom()));
         QPoint to;
-        if (through) {
+        if (edges) {
+            from = QPoint(nearEdge(ends.left(), ends.right(), 64),
+                          nearEdge(ends.top(), ends.bottom(), 48));
+            to = QPoint(nearEdge(ends.left(), ends.right(), 64),
+                        nearEdge(ends.top(), ends.bottom(), 48));
+            if (random.bounded(2))
+                to = QPoint(std::clamp(from.x() + coordinate(-longest, longest), -1, 64),
+                            std::clamp(from.y() + coordinate(-longest, longest), -1, 48));
+        } else if (slope >= 0) {
+            const int major = coordinate(1, longest);
+            const int minor = std::max(0, int(std::lround(major * slope)) + coordinate(-1, 1));
+            QPoint step = random.bounded(2) ? QPoint(major, minor) : QPoint(minor, major);
+            if (random.bounded(2))
+                step.rx() = -step.x();
+            if (random.bounded(2))
+                step.ry() = -step.y();
+            to = from + step;
+        } else if (through) {
             const QPoint centre(coordinate(0, 63), coordinate(0, 47));
             to = 2 * centre - from;
         } else {
