@@ -3,7 +3,7 @@
 // Counts, from outside the program, how many frames an X window shows: the updates of a region of
 // the window that the X server reports through the DAMAGE extension, over a given time. Every
 // image upload into the region is damage there. One frame may arrive as several rectangles, up to
-// two milliseconds of server time apart and never overlapping (they are the pieces of one
+// eight milliseconds of server time apart and never overlapping (they are the pieces of one
 // region); damage after a longer pause, or overlapping a piece of the update so far, starts a
 // new update. Two frames of a solid overlap, so they count twice however close they come.
 //
@@ -92,8 +92,10 @@ int main(int argc, char **argv)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
-    // Pieces of one update lie at most this far apart, in server milliseconds.
-    constexpr xcb_timestamp_t SameUpdate = 2;
+    // Pieces of one update lie at most this far apart, in server milliseconds: at scale 2 on a
+    // busy machine the server takes more than 2 ms to copy one piece, and the frame counted twice.
+    // Half a refresh, since the overlap already tells consecutive frames apart.
+    constexpr xcb_timestamp_t SameUpdate = 8;
     long updates = 0, rectangles = 0;
     xcb_timestamp_t last = 0;
     std::vector<xcb_rectangle_t> pieces; // of the update so far
