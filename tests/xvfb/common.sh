@@ -333,6 +333,16 @@ click() {
     pointer_to "$1" "$2"
     xdotool click 1
 }
+# drag_solid: turns the solid with the left button from the middle of the drawing area, 100 by 40
+# pixels in 20 moves, as a hand drags.
+drag_solid() {
+    pointer_to $((AREA_X + 347)) 345
+    xdotool mousedown 1
+    for _ in $(seq 20); do
+        xdotool mousemove_relative --sync 5 2
+    done
+    xdotool mouseup 1
+}
 # Selects the whole text of a field with a triple click and types over it.
 type_into() {
     pointer_to "$1" "$2"

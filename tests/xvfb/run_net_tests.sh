@@ -20,6 +20,21 @@ prepare_run pdfinfo rsvg-convert xwininfo
 OUT="$WORK/out"
 mkdir -p "$OUT"
 
+# save_net_again FILE: Ctrl+N, the dialog as it comes (it remembers the last edge and paper),
+# the file name typed; waits for the file.
+save_net_again() {
+    local id
+    xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
+    sleep 0.2
+    xdotool key --clearmodifiers ctrl+n
+    id="$(dialog "Netz speichern")"
+    keys "$id" Return
+    gone "$id"
+    id="$(dialog "Netz speichern")"
+    save_as "$id" "$1"
+    wait_file "$1"
+}
+
 
 start_display
 start_kantora
@@ -57,15 +72,7 @@ differ start after-svg
 ok "the context menu saves a net as SVG with the dialog's edge, paper and colours"
 
 # --- Ctrl+N remembers the paper; as PDF -------------------------------------------------------
-xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
-sleep 0.2
-xdotool key --clearmodifiers ctrl+n
-id="$(dialog "Netz speichern")"
-keys "$id" Return
-gone "$id"
-id="$(dialog "Netz speichern")"
-save_as "$id" "$OUT/netz.pdf"
-wait_file "$OUT/netz.pdf"
+save_net_again "$OUT/netz.pdf"
 for _ in $(seq 50); do
     pdfinfo "$OUT/netz.pdf" >"$WORK/pdfinfo.txt" 2>/dev/null && break
     sleep 0.1
@@ -78,24 +85,11 @@ svg_pages="$(grep -o 'Seite 1 von [0-9]*' "$OUT/netz.svg" | head -n1 | awk '{pri
 ok "Ctrl+N saves the same net as a PDF of $pages A3 pages"
 
 # --- Turned by the pointer, the solid gives the command line's net ----------------------------
-pointer_to $((AREA_X + 347)) 345
-xdotool mousedown 1
-for _ in $(seq 20); do
-    xdotool mousemove_relative --sync 5 2
-done
-xdotool mouseup 1
+drag_solid
 settle turned after-svg
 differ after-svg turned
 [ "$diff" -gt 1000 ] || fail "dragging did not turn the solid"
-xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
-sleep 0.2
-xdotool key --clearmodifiers ctrl+n
-id="$(dialog "Netz speichern")"
-keys "$id" Return
-gone "$id"
-id="$(dialog "Netz speichern")"
-save_as "$id" "$OUT/gedreht.svg"
-wait_file "$OUT/gedreht.svg"
+save_net_again "$OUT/gedreht.svg"
 "$BUILD/kantora" --net "$WORK/befehl.svg" --solid 4006 --pyramids 50 --edge 40 --paper a3 \
     --landscape || fail "kantora --net failed"
 cmp -s "$OUT/gedreht.svg" "$WORK/befehl.svg" ||

@@ -65,12 +65,7 @@ echo "stopped: $still pixels changed in 0.3 s; button changed in $caption pixels
 ok "rotation starts and stops"
 
 # --- Dragging ---------------------------------------------------------------------------------
-pointer_to $((AREA_X + 347)) 345
-xdotool mousedown 1
-for _ in $(seq 20); do
-    xdotool mousemove_relative --sync 5 2
-done
-xdotool mouseup 1
+drag_solid
 settle dragged rot-stopped
 sleep 0.3
 shot dragged-later
