@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -18,10 +19,9 @@ constexpr double TitleSize = 3.5;
 constexpr double LegendSize = 3.0;
 constexpr double BandHeight = 12.0; // above the room, for the title and the legend
 constexpr double PieceGap = 1.5;
-// Where a bound of one takes two pages: how many in-place attempts are rebuilt, how often, and
-// how little they may leave past the first page, as a part of the room (more was never seen to
-// go).
-constexpr std::size_t RebuiltAttempts = 2;
+// Where a bound of one takes two pages: how often the in-place attempt that leaves least past
+// the first page is rebuilt, and how little it may leave, as a part of the room (more was never
+// seen to go).
 constexpr int Rebuilds = 197;
 constexpr double RebuiltLeft = 0.05;
 // Average width of a character over its em, and the part of the em below the baseline.
@@ -250,7 +250,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         Growth growth;
         int kind;
     };
-    std::vector<std::pair<double, InPlaceTry>> grown; // and what each left past the first page
+    std::optional<std::pair<double, InPlaceTry>> closest; // and what it left past the first page
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
         if (from > 0 && best.bound > 1)
             break;
@@ -271,30 +271,21 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         }
         for (std::size_t k = 0; k < running.size(); ++k) {
             Attempt a = running[k].get();
-            if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height())
-                grown.push_back({a.left, tries[k]});
+            if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
+                (!closest || a.left < closest->first))
+                closest = {a.left, tries[k]};
             if (a.pages > 0 && a.score() < best.score())
                 best = std::move(a);
         }
     }
-    // A bound of one still a page over: the attempts that leave least for the second page
-    // grow windows of their first page again.
-    if (best.bound == 1 && best.pages > 1) {
-        std::stable_sort(grown.begin(), grown.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        grown.resize(std::min<std::size_t>(grown.size(), RebuiltAttempts));
-        std::vector<std::future<Attempt>> running;
-        for (const auto &[left, t] : grown) {
-            running.push_back(std::async(std::launch::async, [&, t = t] {
-                return inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6,
-                                      t.kind % 2 == 0, t.kind >= 2, Rebuilds);
-            }));
-        }
-        for (std::future<Attempt> &f : running) {
-            Attempt a = f.get();
-            if (a.pages > 0 && a.score() < best.score())
-                best = std::move(a);
-        }
+    // A bound of one still a page over: the attempt that leaves least for the second page grows
+    // windows of its first page again.
+    if (best.bound == 1 && best.pages > 1 && closest) {
+        const InPlaceTry &t = closest->second;
+        Attempt a = inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.kind % 2 == 0,
+                                   t.kind >= 2, Rebuilds);
+        if (a.pages > 0 && a.score() < best.score())
+            best = std::move(a);
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);

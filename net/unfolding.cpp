@@ -12,8 +12,11 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <future>
+#include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <queue>
 
 namespace {
@@ -129,6 +132,17 @@ QPolygonF placeAgainst(const QPolygonF &local, int j, const QPolygonF &pf, int i
     out[(j + 1) % ng] = P1;
     return out;
 }
+
+// A way of growing, for rebuilding pieces in place.
+struct Way
+{
+    Growth growth;
+    bool openTabs, columns;
+};
+constexpr Way Ways[] = {{Growth::Nearest, true, false}, {Growth::Highest, true, false},
+                        {Growth::Nearest, false, true}, {Growth::Highest, false, false},
+                        {Growth::Hull, true, true},     {Growth::Nearest, false, false},
+                        {Growth::Highest, true, true},  {Growth::Hull, false, false}};
 
 struct Candidate
 {
@@ -315,36 +329,18 @@ public:
         return area;
     }
 
-    // What lies on the last page, as after its last piece was grown.
-    void refix()
-    {
-        m_fixed.clear();
-        m_contacts.clear();
-        for (std::size_t p = 0; p < m_out.pieces.size(); ++p) {
-            if (m_out.pageOf[p] == m_out.pageOf.back())
-                fix(m_out.pieces[p]);
-        }
-    }
-
     // Ruin and recreate: the faces of one window of the first page, with the faces grown from
     // them and all of the later pages, are grown again into the room they leave, in one of
     // the other ways; kept where less is left past the first page, or as much with less area
     // in tabs, which leaves more room. Windows of three sizes, each half its size from the
-    // last, and the ways in a fixed order, so the same surface always gives the same net.
+    // last, and the ways in a fixed order. A few rounds at a time run side by side on copies,
+    // the first that is kept wins and the next round follows it: the same net as one round
+    // after the other, on any number of cores.
     void rebuild()
     {
-        struct Way
-        {
-            Growth growth;
-            bool openTabs, columns;
-        };
-        static constexpr Way Ways[] = {
-            {Growth::Nearest, true, false}, {Growth::Highest, true, false},
-            {Growth::Nearest, false, true}, {Growth::Highest, false, false},
-            {Growth::Hull, true, true},     {Growth::Nearest, false, false},
-            {Growth::Highest, true, true},  {Growth::Hull, false, false}};
         // Windows as parts of the room's width and height.
         static constexpr int Windows[][2] = {{4, 5}, {3, 4}, {5, 6}};
+        constexpr int AtOnce = 6;
         std::vector<QRectF> windows;
         const double w = m_o.width, h = m_o.height;
         for (const auto &[across, down] : Windows) {
@@ -356,39 +352,30 @@ public:
         }
         // The ways start one later after as many rounds as the first size has windows.
         const std::size_t pass = std::size_t((2 * Windows[0][0] - 1) * (2 * Windows[0][1] - 1));
-        const UnfoldOptions given = m_o;
-        double best = leftOver();
-        // The start's tabs include those of the later pages: the first rebuild that leaves as
-        // much sets the mark.
-        double bestTabs = 1e300;
-        const int rounds = std::min<int>(m_o.rebuilds, int(windows.size()));
-        for (int round = 0; round < rounds && best > 0; ++round) {
-            const std::size_t r = std::size_t(round);
-            const Way &way = Ways[(r / pass + r) % std::size(Ways)];
-            const Unfolding saved = m_out;
-            const std::vector<int> savedParents = m_parentSide;
-            const std::vector<std::vector<char>> savedTabs = m_tabOn;
-            ruin(windows[r]);
-            m_o.growth = way.growth;
-            m_o.openTabs = way.openTabs;
-            m_o.columns = way.columns;
-            if (fillPages(0, m_out.pieces.empty(), 0)) {
-                const double now = leftOver();
-                const double tabs = tabArea();
-                if (now < best - 1e-9 || (now < best + 1e-9 && tabs < bestTabs - 1e-9)) {
-                    best = now;
-                    bestTabs = tabs;
-                    continue;
+        Mark best{leftOver(), 1e300};
+        const std::size_t rounds = std::min<std::size_t>(std::size_t(m_o.rebuilds), windows.size());
+        for (std::size_t round = 0; round < rounds && best.left > 0;) {
+            const std::size_t batch = std::min<std::size_t>(AtOnce, rounds - round);
+            std::vector<Unfolder> copies(batch, *this);
+            std::vector<std::future<std::optional<Mark>>> running;
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::size_t r = round + k;
+                const Way &way = Ways[(r / pass + r) % std::size(Ways)];
+                running.push_back(std::async(std::launch::async, [&, k, r, way] {
+                    return copies[k].rebuilt(windows[r], way, best);
+                }));
+            }
+            std::size_t next = round + batch;
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::optional<Mark> mark = running[k].get();
+                if (mark && next == round + batch) {
+                    best = *mark;
+                    adopt(copies[k]);
+                    next = round + k + 1;
                 }
             }
-            m_out = saved;
-            m_parentSide = savedParents;
-            m_tabOn = savedTabs;
-            refix();
+            round = next;
         }
-        m_o.growth = given.growth;
-        m_o.openTabs = given.openTabs;
-        m_o.columns = given.columns;
         // Last, what is left tries the first page again on a finer raster, then takes the
         // pages after it.
         if (m_out.pageOf.back() > 0)
@@ -399,6 +386,38 @@ public:
         m_seatStep = SeatStep;
         m_sideStep = SideStep;
         fillPages(0, false);
+    }
+
+    // What a rebuild leaves past the first page, and the area of its tabs. The start's tabs
+    // include those of the later pages: the first rebuild that leaves as much sets the mark.
+    struct Mark
+    {
+        double left, tabs;
+    };
+
+    // One round on this copy: its mark where it is kept.
+    std::optional<Mark> rebuilt(const QRectF &window, const Way &way, Mark best)
+    {
+        ruin(window);
+        m_o.growth = way.growth;
+        m_o.openTabs = way.openTabs;
+        m_o.columns = way.columns;
+        if (!fillPages(0, m_out.pieces.empty(), 0))
+            return {};
+        const Mark now{leftOver(), tabArea()};
+        if (now.left < best.left - 1e-9 ||
+            (now.left < best.left + 1e-9 && now.tabs < best.tabs - 1e-9))
+            return now;
+        return {};
+    }
+
+    void adopt(Unfolder &other)
+    {
+        m_out = std::move(other.m_out);
+        m_parentSide = std::move(other.m_parentSide);
+        m_tabOn = std::move(other.m_tabOn);
+        m_fixed = std::move(other.m_fixed);
+        m_contacts = std::move(other.m_contacts);
     }
 
     // Takes off the page every face past the first page, and on it those that meet the window
