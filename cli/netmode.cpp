@@ -7,8 +7,6 @@
 #include "net/net.h"
 #include "net/netsurface.h"
 #include "net/netwriters.h"
-#include "viewer/scene.h"
-#include "viewer/viewer.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -42,12 +40,6 @@ std::unique_ptr<QCoreApplication> NetApplication(int &argc, char *argv[])
 
 int RunNet(const NetJob &job, QTextStream &err)
 {
-    Viewer viewer;
-    viewer.loadCatalogue();
-    SceneSettings scene;
-    scene.solidId = job.solidId;
-    scene.pyramidPercent = job.pyramidPercent;
-    SetUpScene(viewer, scene);
     NetRequest request;
     request.solidName = OfferedSolidName(job.solidId);
     request.pyramidPercent = job.pyramidPercent;
@@ -55,9 +47,10 @@ int RunNet(const NetJob &job, QTextStream &err)
     request.paper = job.paper;
     request.landscape = job.landscape;
     request.coloured = job.mode == DrawingMode::ColouredFaces;
+    const NetSurface surface = SolidNetSurface(job.solidId, job.pyramidPercent, job.edge);
     NetLayout net;
     try {
-        net = MakeNet(UnfoldableSurface(viewer.state(), job.edge), request);
+        net = MakeNet(surface, request);
     } catch (const KantoraError &error) {
         err << "kantora: --edge: " << error.message() << '\n';
         return 2;

@@ -6,9 +6,12 @@
 #include "net/convex.h"
 #include "net/packing.h"
 
+#include <QThread>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <optional>
 #include <tuple>
@@ -68,6 +71,28 @@ struct Attempt
                 int(unfolding.pieces.size())};
     }
 };
+
+// The attempts share nothing and run side by side, but on no more threads than the process has
+// cores: each holds rasters of its own while it runs, a few tens of megabytes for a large net.
+// The results come back in the order given, so that ties go the same way on every machine.
+std::vector<Attempt> runAttempts(const std::vector<std::function<Attempt()>> &attempts)
+{
+    std::vector<Attempt> results(attempts.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < attempts.size(); i = next++)
+            results[i] = attempts[i]();
+    };
+    const auto threads = std::min<std::size_t>(
+        std::size_t(std::max(1, QThread::idealThreadCount())), attempts.size());
+    std::vector<std::future<void>> running;
+    for (std::size_t t = 1; t < threads; ++t)
+        running.push_back(std::async(std::launch::async, work));
+    work();
+    for (std::future<void> &f : running)
+        f.get();
+    return results;
+}
 
 // The area of the faces and tabs over a page's, rounded up.
 int boundOf(const Unfolding &u, const QRectF &room)
@@ -215,22 +240,20 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                   {{0.45, 0.45}, PackRule::Lowest},
                   {{0.5, 1.0}, PackRule::Compact}};
     for (const auto &round : rounds) {
-        // The attempts share nothing and run side by side.
-        std::vector<std::future<Attempt>> running;
+        std::vector<std::function<Attempt()>> attempts;
         for (int seed = 0; seed < seeds; ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Rings, Growth::Hull}) {
                 // The last fifth of the area in pieces a third as large, or the last sixth in
                 // pieces half as large: which fills the gaps better depends on the shapes.
                 for (QSizeF tail : {QSizeF(0.2, 0.3), QSizeF(0.15, 0.45)}) {
-                    running.push_back(std::async(std::launch::async, [&, seed, growth, tail] {
+                    attempts.push_back([&, seed, growth, tail] {
                         return attempt(surface, edges, net.room, seed, growth, round.share, tail,
                                        round.rule);
-                    }));
+                    });
                 }
             }
         }
-        for (std::future<Attempt> &f : running) {
-            Attempt a = f.get();
+        for (Attempt &a : runAttempts(attempts)) {
             if (!have || a.score() < best.score()) {
                 best = std::move(a);
                 have = true;
@@ -254,7 +277,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
         if (from > 0 && best.bound > 1)
             break;
-        std::vector<std::future<Attempt>> running;
+        std::vector<std::function<Attempt()>> attempts;
         std::vector<InPlaceTry> tries;
         for (int seed = from; seed < std::min(from + seeds, lastSeed); ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
@@ -262,15 +285,16 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                     continue;
                 for (int kind = 0; kind < 4; ++kind) {
                     tries.push_back({seed, growth, kind});
-                    running.push_back(std::async(std::launch::async, [&, seed, growth, kind] {
+                    attempts.push_back([&, seed, growth, kind] {
                         return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6,
                                               kind % 2 == 0, kind >= 2);
-                    }));
+                    });
                 }
             }
         }
-        for (std::size_t k = 0; k < running.size(); ++k) {
-            Attempt a = running[k].get();
+        std::vector<Attempt> results = runAttempts(attempts);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            Attempt &a = results[k];
             if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
                 (!closest || a.left < closest->first))
                 closest = {a.left, tries[k]};

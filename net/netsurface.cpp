@@ -4,6 +4,8 @@
 
 #include "export/mesh.h"
 #include "net/vectors.h"
+#include "viewer/scene.h"
+#include "viewer/viewer.h"
 
 #include <QHash>
 #include <algorithm>
@@ -97,4 +99,15 @@ NetSurface UnfoldableSurface(const PolyState &state, double edgeMm)
         j = end;
     }
     return surface;
+}
+
+NetSurface SolidNetSurface(int solidId, int pyramidPercent, double edgeMm)
+{
+    Viewer viewer;
+    viewer.loadCatalogue();
+    SceneSettings scene;
+    scene.solidId = solidId;
+    scene.pyramidPercent = pyramidPercent;
+    SetUpScene(viewer, scene);
+    return UnfoldableSurface(viewer.state(), edgeMm);
 }

@@ -28,3 +28,10 @@ double ShortestBaseEdge(const PolyState &state);
 // its shortest edge before pyramids is edgeMm long. The triangles of a face whose pyramid is flat
 // become one polygon again, so that no line runs inside it.
 NetSurface UnfoldableSurface(const PolyState &state, double edgeMm);
+
+// The surface of the offered solid at a pyramid height as a fresh scene builds it, in its
+// starting pose: what is unfolded when a net is asked for. The net then depends on the solid and
+// the height alone. Turned or raised step by step, the same solid has coordinates that differ in
+// their last digits, and that suffices to tip the packing's close choices another way. Fails like
+// a rebuild.
+NetSurface SolidNetSurface(int solidId, int pyramidPercent, double edgeMm);

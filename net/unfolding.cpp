@@ -7,6 +7,7 @@
 #include "net/vectors.h"
 
 #include <QLineF>
+#include <QThread>
 #include <QTransform>
 #include <algorithm>
 #include <array>
@@ -340,7 +341,8 @@ public:
     {
         // Windows as parts of the room's width and height.
         static constexpr int Windows[][2] = {{4, 5}, {3, 4}, {5, 6}};
-        constexpr int AtOnce = 6;
+        // As many rounds at a time as the process has cores: each copy holds a page's faces.
+        const std::size_t atOnce = std::size_t(std::max(1, QThread::idealThreadCount()));
         std::vector<QRectF> windows;
         const double w = m_o.width, h = m_o.height;
         for (const auto &[across, down] : Windows) {
@@ -355,14 +357,14 @@ public:
         Mark best{leftOver(), 1e300};
         const std::size_t rounds = std::min<std::size_t>(std::size_t(m_o.rebuilds), windows.size());
         for (std::size_t round = 0; round < rounds && best.left > 0;) {
-            const std::size_t batch = std::min<std::size_t>(AtOnce, rounds - round);
+            const std::size_t batch = std::min(atOnce, rounds - round);
             std::vector<Unfolder> copies(batch, *this);
             std::vector<std::future<std::optional<Mark>>> running;
             for (std::size_t k = 0; k < batch; ++k) {
                 const std::size_t r = round + k;
                 const Way &way = Ways[(r / pass + r) % std::size(Ways)];
-                running.push_back(std::async(std::launch::async, [&, k, r, way] {
-                    return copies[k].rebuilt(windows[r], way, best);
+                running.push_back(std::async(std::launch::async, [&, k, r, way, mark = best] {
+                    return copies[k].rebuilt(windows[r], way, mark);
                 }));
             }
             std::size_t next = round + batch;

@@ -263,9 +263,10 @@ void ExportActions::saveNet()
     request.landscape = choice.landscape;
     request.coloured = choice.coloured;
     // The layout is worked out beside the window, which goes on drawing meanwhile.
-    const NetSurface surface = UnfoldableSurface(*shot.state, choice.edge);
-    std::future<NetLayout> layout =
-        std::async(std::launch::async, [&surface, &request] { return MakeNet(surface, request); });
+    const int solid = shot.state->SelectedId;
+    std::future<NetLayout> layout = std::async(std::launch::async, [solid, &request] {
+        return MakeNet(SolidNetSurface(solid, request.pyramidPercent, request.edge), request);
+    });
     QEventLoop loop;
     QTimer poll;
     connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -6,10 +6,12 @@
 For every solid at -50, 0, 50, 100 and 200 %: no face, tab, label or page text of a page
 overlaps another (a label lies inside one face only), everything keeps the 10 mm margins. For a
 few: the PDF has the SVG's pages at the paper's size and renders; on a rendered page a cut is
-drawn solid, a mountain fold dashed and a valley fold dash-dotted, where the SVG has them.
+drawn solid, a mountain fold dashed and a valley fold dash-dotted, where the SVG has them; the
+program on one core writes the same file as on all of them.
 
     check_nets.py KANTORA WORKDIR [papers]   (papers: only the PDF and rendering checks)
 """
+import os
 import re
 import subprocess
 import sys
@@ -235,6 +237,21 @@ for solid, percent, paper, extra, size in ((4006, 50, "a4", [], "595.276 x 841.8
                     "-o", str(svg_png), str(first)], check=True)
     check_lines(name + " (rsvg-convert)", svg_png, svg, 10, 0)
     print(f"{name}: PDF of {got_pages} pages at {got_size} pts, lines as drawn", flush=True)
+
+# The attempts run on as many threads as there are cores: which one wins must not depend on it.
+one_core = min(os.sched_getaffinity(0))
+for solid, percent in ((4006, 50), (4010, 50)) if len(sys.argv) < 4 else []:
+    name = f"{solid}_{percent}"
+    alone = work / f"{name}_one_core.svg"
+    result = subprocess.run([kantora, "--net", str(alone), "--solid", str(solid), "--pyramids",
+                             str(percent), "--view", "hidden"], capture_output=True, text=True,
+                            preexec_fn=lambda: os.sched_setaffinity(0, {one_core}))
+    if result.returncode != 0:
+        fault(f"{name} on one core: exit {result.returncode}: {result.stderr.strip()}")
+    elif alone.read_bytes() != (work / f"{name}.svg").read_bytes():
+        fault(f"{name}: on one core the program writes another net than on all cores")
+    else:
+        print(f"{name}: the same net on one core", flush=True)
 
 if faults:
     print(f"{len(faults)} faults")

@@ -3,7 +3,8 @@
 # Licensed under the GNU General Public License, version 3 or later.
 # Printable nets from the real window, as a user saves one: the context menu's last entry and
 # Ctrl+N, the dialog's fields set with the keyboard, the file name typed; the files read by
-# pdfinfo and rsvg-convert; the picture unchanged and the animations going on meanwhile.
+# pdfinfo and rsvg-convert; the picture unchanged and the animations going on meanwhile; a
+# turned solid's net the command line's.
 #   run_net_tests.sh <build-dir>
 # shellcheck disable=SC2154,SC2015
 set -euo pipefail
@@ -75,6 +76,31 @@ pages="$(awk '/^Pages:/ {print $2}' "$WORK/pdfinfo.txt")"
 svg_pages="$(grep -o 'Seite 1 von [0-9]*' "$OUT/netz.svg" | head -n1 | awk '{print $4}')"
 [ "$pages" = "$svg_pages" ] || fail "the PDF has $pages pages, the SVG $svg_pages"
 ok "Ctrl+N saves the same net as a PDF of $pages A3 pages"
+
+# --- Turned by the pointer, the solid gives the command line's net ----------------------------
+pointer_to $((AREA_X + 347)) 345
+xdotool mousedown 1
+for _ in $(seq 20); do
+    xdotool mousemove_relative --sync 5 2
+done
+xdotool mouseup 1
+settle turned after-svg
+differ after-svg turned
+[ "$diff" -gt 1000 ] || fail "dragging did not turn the solid"
+xdotool windowactivate --sync "$WINDOW_ID" 2>/dev/null || xdotool windowfocus --sync "$WINDOW_ID"
+sleep 0.2
+xdotool key --clearmodifiers ctrl+n
+id="$(dialog "Netz speichern")"
+keys "$id" Return
+gone "$id"
+id="$(dialog "Netz speichern")"
+save_as "$id" "$OUT/gedreht.svg"
+wait_file "$OUT/gedreht.svg"
+"$BUILD/kantora" --net "$WORK/befehl.svg" --solid 4006 --pyramids 50 --edge 40 --paper a3 \
+    --landscape || fail "kantora --net failed"
+cmp -s "$OUT/gedreht.svg" "$WORK/befehl.svg" ||
+    fail "the turned solid's net differs from kantora --net for the same solid and height"
+ok "turned in the window, the solid gives the same net as the command line"
 
 # --- Animations go on while the dialog is open ----------------------------------------------
 click "${BUTTON2[@]}"
