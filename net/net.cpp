@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -21,6 +22,11 @@ constexpr double TitleSize = 3.5;
 constexpr double LegendSize = 3.0;
 constexpr double BandHeight = 12.0; // above the room, for the title and the legend
 constexpr double PieceGap = 1.5;
+// Where a bound of one takes two pages: how often the in-place attempt that leaves least past
+// the first page is rebuilt, and how little it may leave, as a part of the room (more was never
+// seen to go).
+constexpr int Rebuilds = 197;
+constexpr double RebuiltLeft = 0.05;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -56,7 +62,8 @@ struct Attempt
     Unfolding unfolding;
     std::vector<PiecePlacement> placements;
     int pages = 0;
-    int bound = 0; // the area bound of this attempt's faces and tabs
+    int bound = 0;     // the area bound of this attempt's faces and tabs
+    double left = 0.0; // grown in place: the area of faces and tabs past the first page
     // Nothing missing first, then the fewest pages, then the fewest pieces.
     std::tuple<int, int, int> score() const
     {
@@ -103,7 +110,8 @@ int boundOf(const Unfolding &u, const QRectF &room)
 // Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
 // face found no room on an empty page.
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
-                       int seed, Growth growth, double clearance, bool openTabs, bool columns)
+                       int seed, Growth growth, double clearance, bool openTabs, bool columns,
+                       int rebuilds = 0)
 {
     Attempt a;
     UnfoldOptions options;
@@ -115,14 +123,21 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.clearance = clearance;
     options.openTabs = openTabs;
     options.columns = columns;
+    options.rebuilds = rebuilds;
     a.unfolding = Unfold(surface, edges, options);
     const std::vector<int> &pages = a.unfolding.pageOf;
     if (pages.size() != a.unfolding.pieces.size())
         return {};
     a.bound = boundOf(a.unfolding, room);
-    for (int page : pages) {
-        a.placements.push_back({page, QTransform()});
-        a.pages = std::max(a.pages, page + 1);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        a.placements.push_back({pages[p], QTransform()});
+        a.pages = std::max(a.pages, pages[p] + 1);
+        if (pages[p] > 0) {
+            for (const PieceFace &f : a.unfolding.pieces[p].faces)
+                a.left += Area(f.outline);
+            for (const PieceTab &t : a.unfolding.pieces[p].tabs)
+                a.left += Area(t.outline);
+        }
     }
     return a;
 }
@@ -252,15 +267,24 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     // a time until one fits; without the growth by hull, to save time.
     const int faces = int(surface.faces.size());
     const int lastSeed = faces <= 60 ? std::min(faces, 5 * seeds) : seeds;
+    struct InPlaceTry
+    {
+        int seed;
+        Growth growth;
+        int kind;
+    };
+    std::optional<std::pair<double, InPlaceTry>> closest; // and what it left past the first page
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
         if (from > 0 && best.bound > 1)
             break;
         std::vector<std::function<Attempt()>> attempts;
+        std::vector<InPlaceTry> tries;
         for (int seed = from; seed < std::min(from + seeds, lastSeed); ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
                 if (from > 0 && growth == Growth::Hull)
                     continue;
                 for (int kind = 0; kind < 4; ++kind) {
+                    tries.push_back({seed, growth, kind});
                     attempts.push_back([&, seed, growth, kind] {
                         return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6,
                                               kind % 2 == 0, kind >= 2);
@@ -268,10 +292,24 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                 }
             }
         }
-        for (Attempt &a : runAttempts(attempts)) {
+        std::vector<Attempt> results = runAttempts(attempts);
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            Attempt &a = results[k];
+            if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
+                (!closest || a.left < closest->first))
+                closest = {a.left, tries[k]};
             if (a.pages > 0 && a.score() < best.score())
                 best = std::move(a);
         }
+    }
+    // A bound of one still a page over: the attempt that leaves least for the second page grows
+    // windows of its first page again.
+    if (best.bound == 1 && best.pages > 1 && closest) {
+        const InPlaceTry &t = closest->second;
+        Attempt a = inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.kind % 2 == 0,
+                                   t.kind >= 2, Rebuilds);
+        if (a.pages > 0 && a.score() < best.score())
+            best = std::move(a);
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);

@@ -7,12 +7,17 @@
 #include "net/vectors.h"
 
 #include <QLineF>
+#include <QThread>
 #include <QTransform>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <future>
+#include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <queue>
 
 namespace {
@@ -21,6 +26,7 @@ constexpr double Touch = -1e-9;  // overlap depth taken as touching
 constexpr int FitAngles = 12;    // turns of 15 degrees over half a circle
 constexpr double SeatStep = 3.0; // mm between the places tried along the room's edges
 constexpr double SideStep = 2.0; // and along the open sides of what lies on the page
+constexpr double FineStep = 0.5; // for both, where a few faces are left for a page of their own
 
 using NetVectors::cross;
 using NetVectors::dot;
@@ -128,6 +134,17 @@ QPolygonF placeAgainst(const QPolygonF &local, int j, const QPolygonF &pf, int i
     return out;
 }
 
+// A way of growing, for rebuilding pieces in place.
+struct Way
+{
+    Growth growth;
+    bool openTabs, columns;
+};
+constexpr Way Ways[] = {{Growth::Nearest, true, false}, {Growth::Highest, true, false},
+                        {Growth::Nearest, false, true}, {Growth::Highest, false, false},
+                        {Growth::Hull, true, true},     {Growth::Nearest, false, false},
+                        {Growth::Highest, true, true},  {Growth::Hull, false, false}};
+
 struct Candidate
 {
     double priority;
@@ -187,10 +204,36 @@ public:
     // space around it; a new page only once no face left finds room on this one.
     Unfolding runInPlace()
     {
+        m_roomOutline = QPolygonF{QPointF(0, 0), QPointF(m_o.width, 0),
+                                  QPointF(m_o.width, m_o.height), QPointF(0, m_o.height)};
+        m_tabOn.resize(m_s.faces.size());
+        for (std::size_t f = 0; f < m_s.faces.size(); ++f)
+            m_tabOn[f].assign(m_s.faces[f].corners.size(), 0);
+        if (!fillPages(m_o.seedFace % std::max<int>(1, int(m_byArea.size())), true)) {
+            m_out.pageOf.clear();
+            return std::move(m_out);
+        }
+        if (m_o.rebuilds > 0 && leftOver() > 0)
+            rebuild();
+        markCuts();
+        for (std::size_t f = 0; f < m_s.faces.size(); ++f) {
+            for (int i = 0; i < int(m_s.faces[f].corners.size()); ++i) {
+                const FaceSide other = m_e.neighbour[f][i];
+                if (m_out.cutNumber[f][i] != 0 && other.face > int(f) && !m_tabOn[f][i] &&
+                    !m_tabOn[other.face][other.side])
+                    ++m_out.missingTabs;
+            }
+        }
+        addLabels();
+        return std::move(m_out);
+    }
+
+    // Grows the faces in no piece yet, from the page whose pieces lie in m_fixed. False where a
+    // face found no room on an empty page.
+    bool fillPages(int seedRank, bool emptyPage, int lastPage = INT_MAX)
+    {
         const std::size_t n = m_byArea.size();
-        int seedRank = m_o.seedFace % std::max<int>(1, int(n));
-        int page = 0;
-        bool emptyPage = true;
+        int page = m_out.pageOf.empty() ? 0 : m_out.pageOf.back();
         // Faces alike in area and outline length that found no room on this page.
         std::vector<std::pair<double, double>> refused;
         const auto perimeter = [](const QPolygonF &p) {
@@ -199,11 +242,6 @@ public:
                 l += QLineF(p[k], p[(k + 1) % p.size()]).length();
             return l;
         };
-        m_roomOutline = QPolygonF{QPointF(0, 0), QPointF(m_o.width, 0),
-                                  QPointF(m_o.width, m_o.height), QPointF(0, m_o.height)};
-        m_tabOn.resize(m_s.faces.size());
-        for (std::size_t f = 0; f < m_s.faces.size(); ++f)
-            m_tabOn[f].assign(m_s.faces[f].corners.size(), 0);
         for (;;) {
             int seed = -1;
             bool left = false;
@@ -228,12 +266,12 @@ public:
                     refused.push_back(shape);
             }
             if (!left)
-                break;
+                return true;
             if (seed < 0) {
-                if (emptyPage) {
-                    m_out.pageOf.clear();
-                    return std::move(m_out);
-                }
+                if (emptyPage)
+                    return false;
+                if (page == lastPage)
+                    return true;
                 ++page;
                 emptyPage = true;
                 refused.clear();
@@ -248,31 +286,195 @@ public:
                 finishInPlace(piece);
             m_out.pageOf.push_back(page);
             emptyPage = false;
-            for (const PieceTab &t : piece.tabs) {
-                m_fixed.push_back({t.outline, t.outline.boundingRect()});
-                for (int i = 1; i < int(t.outline.size()); ++i)
-                    m_contacts.push_back({t.outline, i});
+            fix(piece);
+        }
+    }
+
+    // The piece's faces and tabs as obstacles on its page, and their open sides as places.
+    void fix(const Piece &piece)
+    {
+        for (const PieceTab &t : piece.tabs) {
+            m_fixed.push_back({t.outline, t.outline.boundingRect()});
+            for (int i = 1; i < int(t.outline.size()); ++i)
+                m_contacts.push_back({t.outline, i});
+        }
+        for (const PieceFace &pf : piece.faces) {
+            m_fixed.push_back({pf.outline, pf.outline.boundingRect()});
+            for (int i = 0; i < int(pf.outline.size()); ++i) {
+                const FaceSide nb = m_e.neighbour[pf.face][i];
+                if (m_out.pieceOf[nb.face] != m_out.pieceOf[pf.face] || !joined(pf.face, i))
+                    m_contacts.push_back({pf.outline, i});
             }
-            for (const PieceFace &pf : piece.faces) {
-                m_fixed.push_back({pf.outline, pf.outline.boundingRect()});
-                for (int i = 0; i < int(pf.outline.size()); ++i) {
-                    const FaceSide nb = m_e.neighbour[pf.face][i];
-                    if (m_out.pieceOf[nb.face] != m_out.pieceOf[pf.face] || !joined(pf.face, i))
-                        m_contacts.push_back({pf.outline, i});
+        }
+    }
+
+    // The area of the faces not on the first page.
+    double leftOver() const
+    {
+        double area = 0.0;
+        for (std::size_t f = 0; f < m_local.size(); ++f) {
+            const int p = m_out.pieceOf[f];
+            if (p < 0 || m_out.pageOf[p] > 0)
+                area += Area(m_local[f]);
+        }
+        return area;
+    }
+
+    // The area of all tabs.
+    double tabArea() const
+    {
+        double area = 0.0;
+        for (const Piece &piece : m_out.pieces)
+            for (const PieceTab &t : piece.tabs)
+                area += Area(t.outline);
+        return area;
+    }
+
+    // Ruin and recreate: the faces of one window of the first page, with the faces grown from
+    // them and all of the later pages, are grown again into the room they leave, in one of
+    // the other ways; kept where less is left past the first page, or as much with less area
+    // in tabs, which leaves more room. Windows of three sizes, each half its size from the
+    // last, and the ways in a fixed order. A few rounds at a time run side by side on copies,
+    // the first that is kept wins and the next round follows it: the same net as one round
+    // after the other, on any number of cores.
+    void rebuild()
+    {
+        // Windows as parts of the room's width and height.
+        static constexpr int Windows[][2] = {{4, 5}, {3, 4}, {5, 6}};
+        // As many rounds at a time as the process has cores: each copy holds a page's faces.
+        const std::size_t atOnce = std::size_t(std::max(1, QThread::idealThreadCount()));
+        std::vector<QRectF> windows;
+        const double w = m_o.width, h = m_o.height;
+        for (const auto &[across, down] : Windows) {
+            for (int y = 0; y < 2 * down - 1; ++y) {
+                for (int x = 0; x < 2 * across - 1; ++x)
+                    windows.emplace_back(w / across / 2 * x, h / down / 2 * y, w / across,
+                                         h / down);
+            }
+        }
+        // The ways start one later after as many rounds as the first size has windows.
+        const std::size_t pass = std::size_t((2 * Windows[0][0] - 1) * (2 * Windows[0][1] - 1));
+        Mark best{leftOver(), 1e300};
+        const std::size_t rounds = std::min<std::size_t>(std::size_t(m_o.rebuilds), windows.size());
+        for (std::size_t round = 0; round < rounds && best.left > 0;) {
+            const std::size_t batch = std::min(atOnce, rounds - round);
+            std::vector<Unfolder> copies(batch, *this);
+            std::vector<std::future<std::optional<Mark>>> running;
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::size_t r = round + k;
+                const Way &way = Ways[(r / pass + r) % std::size(Ways)];
+                running.push_back(std::async(std::launch::async, [&, k, r, way, mark = best] {
+                    return copies[k].rebuilt(windows[r], way, mark);
+                }));
+            }
+            std::size_t next = round + batch;
+            for (std::size_t k = 0; k < batch; ++k) {
+                const std::optional<Mark> mark = running[k].get();
+                if (mark && next == round + batch) {
+                    best = *mark;
+                    adopt(copies[k]);
+                    next = round + k + 1;
                 }
             }
+            round = next;
         }
-        markCuts();
-        for (std::size_t f = 0; f < m_s.faces.size(); ++f) {
-            for (int i = 0; i < int(m_s.faces[f].corners.size()); ++i) {
-                const FaceSide other = m_e.neighbour[f][i];
-                if (m_out.cutNumber[f][i] != 0 && other.face > int(f) && !m_tabOn[f][i] &&
-                    !m_tabOn[other.face][other.side])
-                    ++m_out.missingTabs;
+        // Last, what is left tries the first page again on a finer raster, then takes the
+        // pages after it.
+        if (m_out.pageOf.back() > 0)
+            ruin(QRectF());
+        m_seatStep = FineStep;
+        m_sideStep = FineStep;
+        fillPages(0, m_out.pieces.empty(), 0);
+        m_seatStep = SeatStep;
+        m_sideStep = SideStep;
+        fillPages(0, false);
+    }
+
+    // What a rebuild leaves past the first page, and the area of its tabs. The start's tabs
+    // include those of the later pages: the first rebuild that leaves as much sets the mark.
+    struct Mark
+    {
+        double left, tabs;
+    };
+
+    // One round on this copy: its mark where it is kept.
+    std::optional<Mark> rebuilt(const QRectF &window, const Way &way, Mark best)
+    {
+        ruin(window);
+        m_o.growth = way.growth;
+        m_o.openTabs = way.openTabs;
+        m_o.columns = way.columns;
+        if (!fillPages(0, m_out.pieces.empty(), 0))
+            return {};
+        const Mark now{leftOver(), tabArea()};
+        if (now.left < best.left - 1e-9 ||
+            (now.left < best.left + 1e-9 && now.tabs < best.tabs - 1e-9))
+            return now;
+        return {};
+    }
+
+    void adopt(Unfolder &other)
+    {
+        m_out = std::move(other.m_out);
+        m_parentSide = std::move(other.m_parentSide);
+        m_tabOn = std::move(other.m_tabOn);
+        m_fixed = std::move(other.m_fixed);
+        m_contacts = std::move(other.m_contacts);
+    }
+
+    // Takes off the page every face past the first page, and on it those that meet the window
+    // and those grown from them; the pieces left lie on the first page, as obstacles.
+    void ruin(const QRectF &window)
+    {
+        const std::size_t n = m_s.faces.size();
+        std::vector<char> off(n, 0);
+        for (std::size_t p = 0; p < m_out.pieces.size(); ++p) {
+            // A face comes after the one it was grown from.
+            for (const PieceFace &pf : m_out.pieces[p].faces) {
+                const int side = m_parentSide[pf.face];
+                const int parent = side < 0 ? -1 : m_e.neighbour[pf.face][side].face;
+                off[pf.face] = m_out.pageOf[p] > 0 || (parent >= 0 && off[parent]) ||
+                               window.contains(centroid(pf.outline));
             }
         }
-        addLabels();
-        return std::move(m_out);
+        std::vector<Piece> kept;
+        for (std::size_t p = 0; p < m_out.pieces.size(); ++p) {
+            Piece piece;
+            for (const PieceFace &pf : m_out.pieces[p].faces) {
+                if (!off[pf.face])
+                    piece.faces.push_back(pf);
+            }
+            for (const PieceTab &t : m_out.pieces[p].tabs) {
+                if (!off[t.side.face])
+                    piece.tabs.push_back(t);
+            }
+            if (!piece.faces.empty())
+                kept.push_back(std::move(piece));
+        }
+        m_out.pieces.clear();
+        m_out.pageOf.clear();
+        m_out.pieceOf.assign(n, -1);
+        m_out.slotOf.assign(n, -1);
+        for (std::size_t f = 0; f < n; ++f) {
+            std::fill(m_tabOn[f].begin(), m_tabOn[f].end(), 0);
+            if (off[f])
+                m_parentSide[f] = -1;
+        }
+        m_fixed.clear();
+        m_contacts.clear();
+        for (Piece &piece : kept) {
+            const int p = int(m_out.pieces.size());
+            for (std::size_t k = 0; k < piece.faces.size(); ++k) {
+                m_out.pieceOf[piece.faces[k].face] = p;
+                m_out.slotOf[piece.faces[k].face] = int(k);
+            }
+            for (const PieceTab &t : piece.tabs)
+                m_tabOn[t.side.face][t.side.side] = 1;
+            m_out.pieces.push_back(std::move(piece));
+            m_out.pageOf.push_back(0);
+        }
+        for (const Piece &piece : m_out.pieces)
+            fix(piece);
     }
 
     // Whether a face or tab placed on the page lies inside the room and keeps its distance to
@@ -369,9 +571,9 @@ public:
                 ys.push_back(fx.box.bottom() + c);
             }
             // And every few millimetres, for the gaps between the pieces along an edge.
-            for (double t = e + SeatStep; t < w; t += SeatStep)
+            for (double t = e + m_seatStep; t < w; t += m_seatStep)
                 xs.push_back(t);
-            for (double t = e + SeatStep; t < h; t += SeatStep)
+            for (double t = e + m_seatStep; t < h; t += m_seatStep)
                 ys.push_back(t);
             along({0, 0}, {w, 0}, {0, 1}, e, xs, false);
             along({0, 0}, {0, h}, {1, 0}, e, ys, false);
@@ -386,7 +588,7 @@ public:
                     normal = -normal;
                 const double l = QLineF(a, b).length();
                 std::vector<double> starts;
-                for (double t = 0; t < l; t += SideStep)
+                for (double t = 0; t < l; t += m_sideStep)
                     starts.push_back(t);
                 along(a, b, normal, c, starts, true);
             }
@@ -838,7 +1040,8 @@ private:
 
     const NetSurface &m_s;
     const SurfaceEdges &m_e;
-    const UnfoldOptions &m_o;
+    double m_seatStep = SeatStep, m_sideStep = SideStep;
+    UnfoldOptions m_o; // a copy: rebuilding tries the other ways of growing
     std::vector<QPolygonF> m_local;
     std::vector<int> m_parentSide;
     std::vector<int> m_byArea;

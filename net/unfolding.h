@@ -84,6 +84,9 @@ struct UnfoldOptions
     bool openTabs = true;
     bool columns = false; // leftmost, then highest: the page filled column by column
     double clearance = 0.0;
+    // Grown in place and past the first page: up to this many windows of the first page are
+    // taken off and grown again, each kept where that leaves less for the later pages.
+    int rebuilds = 0;
 };
 
 struct Unfolding

@@ -404,6 +404,16 @@ private slots:
         QCOMPARE(b.net.pageCount, 1);
     }
 
+    // Faces and tabs that fill most of a page, two faces left for a second one after growing
+    // in place: rebuilding windows of the page brings them onto it.
+    void rebuiltOnOnePage()
+    {
+        const Built b = build(m_viewer, 4018, 200);
+        QCOMPARE(b.net.areaBound, 1);
+        QCOMPARE(b.net.pageCount, 1);
+        allInside(b.net);
+    }
+
     void papers_data()
     {
         QTest::addColumn<QString>("paper");
