@@ -94,16 +94,23 @@ std::vector<Attempt> runAttempts(const std::vector<std::function<Attempt()>> &at
     return results;
 }
 
+// The area of a piece's faces and tabs.
+double areaOf(const Piece &piece)
+{
+    double area = 0.0;
+    for (const PieceFace &f : piece.faces)
+        area += Area(f.outline);
+    for (const PieceTab &t : piece.tabs)
+        area += Area(t.outline);
+    return area;
+}
+
 // The area of the faces and tabs over a page's, rounded up.
 int boundOf(const Unfolding &u, const QRectF &room)
 {
     double area = 0.0;
-    for (const Piece &piece : u.pieces) {
-        for (const PieceFace &f : piece.faces)
-            area += Area(f.outline);
-        for (const PieceTab &t : piece.tabs)
-            area += Area(t.outline);
-    }
+    for (const Piece &piece : u.pieces)
+        area += areaOf(piece);
     return int(std::ceil(area / printableArea(room) - 1e-9));
 }
 
@@ -132,12 +139,8 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     for (std::size_t p = 0; p < pages.size(); ++p) {
         a.placements.push_back({pages[p], QTransform()});
         a.pages = std::max(a.pages, pages[p] + 1);
-        if (pages[p] > 0) {
-            for (const PieceFace &f : a.unfolding.pieces[p].faces)
-                a.left += Area(f.outline);
-            for (const PieceTab &t : a.unfolding.pieces[p].tabs)
-                a.left += Area(t.outline);
-        }
+        if (pages[p] > 0)
+            a.left += areaOf(a.unfolding.pieces[p]);
     }
     return a;
 }
@@ -271,7 +274,11 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     {
         int seed;
         Growth growth;
-        int kind;
+        bool openTabs, columns;
+    };
+    const auto grownInPlace = [&](const InPlaceTry &t, int rebuilds) {
+        return inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.openTabs,
+                              t.columns, rebuilds);
     };
     std::optional<std::pair<double, InPlaceTry>> closest; // and what it left past the first page
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
@@ -284,11 +291,9 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                 if (from > 0 && growth == Growth::Hull)
                     continue;
                 for (int kind = 0; kind < 4; ++kind) {
-                    tries.push_back({seed, growth, kind});
-                    attempts.push_back([&, seed, growth, kind] {
-                        return inPlaceAttempt(surface, edges, net.room, seed, growth, 0.6,
-                                              kind % 2 == 0, kind >= 2);
-                    });
+                    const InPlaceTry t{seed, growth, kind % 2 == 0, kind >= 2};
+                    tries.push_back(t);
+                    attempts.push_back([&grownInPlace, t] { return grownInPlace(t, 0); });
                 }
             }
         }
@@ -305,9 +310,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     // A bound of one still a page over: the attempt that leaves least for the second page grows
     // windows of its first page again.
     if (best.bound == 1 && best.pages > 1 && closest) {
-        const InPlaceTry &t = closest->second;
-        Attempt a = inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.kind % 2 == 0,
-                                   t.kind >= 2, Rebuilds);
+        Attempt a = grownInPlace(closest->second, Rebuilds);
         if (a.pages > 0 && a.score() < best.score())
             best = std::move(a);
     }

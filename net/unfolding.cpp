@@ -477,6 +477,14 @@ public:
             fix(piece);
     }
 
+    // The order in which the page fills: the highest, then leftmost place, or column by column
+    // the leftmost, then highest.
+    std::pair<double, double> fillOrder(const QRectF &box) const
+    {
+        return m_o.columns ? std::pair(box.right(), box.top())
+                           : std::pair(box.bottom(), box.left());
+    }
+
     // Whether a face or tab placed on the page lies inside the room and keeps its distance to
     // the faces and tabs of the other pieces there.
     bool fitsPage(const QPolygonF &placed, const QRectF &box) const
@@ -506,8 +514,7 @@ public:
         double bestBottom = 1e300, bestLeft = 1e300;
         const auto consider = [&](const QPolygonF &q) {
             const QRectF box = q.boundingRect();
-            const double first = m_o.columns ? box.right() : box.bottom();
-            const double second = m_o.columns ? box.top() : box.left();
+            const auto [first, second] = fillOrder(box);
             if (first > bestBottom + 1e-6 ||
                 (first > bestBottom - 1e-6 && second >= bestLeft - 1e-6))
                 return;
@@ -632,10 +639,8 @@ private:
                 const double priority = m_o.growth == Growth::Rings  ? depth[f] * 1e6 + d
                                         : m_o.growth == Growth::Hull ? waste(placed)
                                         : m_o.growth == Growth::Highest
-                                            ? (m_o.columns ? placed.boundingRect().right() * 1e3 +
-                                                                 placed.boundingRect().top()
-                                                           : placed.boundingRect().bottom() * 1e3 +
-                                                                 placed.boundingRect().left())
+                                            ? fillOrder(placed.boundingRect()).first * 1e3 +
+                                                  fillOrder(placed.boundingRect()).second
                                             : d;
                 queue.push({priority, n.face, n.side, f, i});
             }
