@@ -104,6 +104,9 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     // The marker box about the pixel (0, 0), worked out once for the frame's thousand markers.
     m_markerBox = MarkerBox(QPoint(0, 0), m_ratio);
     m_recorder = request.recorder;
+    // A recorder hears every primitive: its picture must not lose those painted over.
+    m_skipCovered = request.skipCovered && !m_recorder;
+    m_skipped = Skipped{};
     if (m_recorder)
         m_recorder->begin(request.frame, request.background, pen);
     m_mode = request.mode;
@@ -180,6 +183,10 @@ void FrameComposer::PaintFacesByDepth()
     for (int k = 0; k < n; ++k)
         depth[k] = m_state->FaceInfo[k].Center.z;
     DepthOrder(depth.data(), n, order.data());
+    if (m_skipCovered && n == m_state->FaceCount && closedSurface()) {
+        PaintCoveredFaces(order.data(), n);
+        return;
+    }
     for (int e = 0; e < n; ++e) {
         m_currentColor = m_state->FaceInfo[order[e]].Color;
         PaintFace(m_state->Faces[order[e]]);
@@ -202,6 +209,164 @@ void FrameComposer::PaintFace(const FaceText &text)
         for (int k = 0; k < length; ++k)
             drawMarker(points[k]);
         m_canvas->setBrushColor(kept);
+    }
+}
+
+bool FrameComposer::closedSurface()
+{
+    const int n = m_state->FaceCount;
+    if (n > PaintCapacity)
+        return false;
+    bool same = n == m_closedCount;
+    for (int f = 0; f < n && same; ++f) {
+        const FaceText &face = m_state->Faces[f];
+        same = face.size() == 3 && std::equal(face.data(), face.data() + 3, &m_closedFaces[3 * f]);
+    }
+    if (same)
+        return m_closed;
+    m_closedCount = n;
+    m_closed = false;
+    // Each edge with its place: lower vertex, higher vertex, 3 f + k.
+    std::array<std::uint32_t, 3 * PaintCapacity> edges;
+    bool triangles = true;
+    for (int f = 0; f < n; ++f) {
+        const FaceText &face = m_state->Faces[f];
+        if (face.size() != 3) {
+            triangles = false;
+            std::fill_n(&m_closedFaces[3 * f], 3, 0);
+            continue;
+        }
+        std::copy(face.data(), face.data() + 3, &m_closedFaces[3 * f]);
+        for (int k = 0; k < 3; ++k) {
+            const int from = face.vertex(k), to = face.vertex((k + 1) % 3);
+            if (from < 0 || from >= m_state->VertexCount || to < 0 || to >= m_state->VertexCount ||
+                from == to)
+                triangles = false;
+            edges[std::size_t(3 * f + k)] =
+                std::uint32_t(std::clamp(std::min(from, to), 0, 255)) << 24 |
+                std::uint32_t(std::clamp(std::max(from, to), 0, 255)) << 16 |
+                std::uint32_t(3 * f + k);
+        }
+    }
+    if (!triangles)
+        return false;
+    // Every edge in exactly two faces.
+    const auto end = edges.begin() + 3 * n;
+    std::sort(edges.begin(), end);
+    for (auto it = edges.begin(); it != end; it += 2) {
+        if (it + 1 == end || (it[1] >> 16) != (it[0] >> 16) ||
+            (it + 2 != end && (it[2] >> 16) == (it[0] >> 16)))
+            return false;
+        const std::uint32_t first = it[0] & 0xFFFF, second = it[1] & 0xFFFF;
+        m_across[first] = std::int16_t(second / 3);
+        m_across[second] = std::int16_t(first / 3);
+    }
+    // The catalogue does not wind every solid's faces alike: each face is turned to run through
+    // a shared edge the other way than the face across, where the surface allows it.
+    std::array<std::int8_t, PaintCapacity> flip{};
+    std::array<int, PaintCapacity> pending;
+    const auto runs = [this](int f, int a, int b) {
+        const FaceText &face = m_state->Faces[f];
+        for (int k = 0; k < 3; ++k) {
+            if (face.vertex(k) == a && face.vertex((k + 1) % 3) == b)
+                return true;
+        }
+        return false;
+    };
+    for (int start = 0; start < n; ++start) {
+        if (flip[std::size_t(start)] != 0)
+            continue;
+        flip[std::size_t(start)] = 1;
+        int count = 0;
+        pending[std::size_t(count++)] = start;
+        while (count > 0) {
+            const int f = pending[std::size_t(--count)];
+            const FaceText &face = m_state->Faces[f];
+            for (int k = 0; k < 3; ++k) {
+                const int g = m_across[std::size_t(3 * f + k)];
+                const int a = face.vertex(k), b = face.vertex((k + 1) % 3);
+                // Alike when g runs from b to a.
+                const std::int8_t wanted =
+                    std::int8_t(runs(g, b, a) ? flip[std::size_t(f)] : -flip[std::size_t(f)]);
+                if (flip[std::size_t(g)] == 0) {
+                    flip[std::size_t(g)] = wanted;
+                    pending[std::size_t(count++)] = g;
+                } else if (flip[std::size_t(g)] != wanted) {
+                    return false;
+                }
+            }
+        }
+    }
+    std::copy(flip.begin(), flip.begin() + n, m_winding.begin());
+    m_closed = true;
+    return true;
+}
+
+// The faces of a closed surface seen from the front cover its outline as often as those seen
+// from the back: at a pixel on no edge the faces over it turning one way and the other are equally
+// many. So a pixel filled by a face that turns one way, while no face turning the other way has
+// been painted yet, lies in such a face painted later, which fills it or draws it as part of its
+// outline. Faces of no area count for neither side, and are never left out.
+void FrameComposer::PaintCoveredFaces(const int *order, int n)
+{
+    for (int v = 0; v < m_state->VertexCount; ++v)
+        m_vertexPixels[std::size_t(v)] = vertexPixel(v);
+    std::array<int, PaintCapacity> place;
+    std::array<std::int8_t, PaintCapacity> turn;
+    std::array<int, VertexCapacity> lastMarker;
+    std::fill_n(lastMarker.begin(), m_state->VertexCount, -1);
+    int firstTurn = 0, otherTurnAt = n;
+    for (int e = 0; e < n; ++e) {
+        const int f = order[e];
+        place[std::size_t(f)] = e;
+        const FaceText &face = m_state->Faces[f];
+        const QPoint a = m_vertexPixels[std::size_t(face.vertex(0))];
+        const QPoint b = m_vertexPixels[std::size_t(face.vertex(1))];
+        const QPoint c = m_vertexPixels[std::size_t(face.vertex(2))];
+        const std::int64_t cross = std::int64_t(b.x() - a.x()) * (c.y() - a.y()) -
+                                   std::int64_t(c.x() - a.x()) * (b.y() - a.y());
+        const int sign = (cross > 0 ? 1 : cross < 0 ? -1 : 0) * m_winding[std::size_t(f)];
+        turn[std::size_t(f)] = std::int8_t(sign);
+        if (firstTurn == 0)
+            firstTurn = sign;
+        else if (sign == -firstTurn && otherTurnAt == n)
+            otherTurnAt = e;
+        for (int k = 0; k < 3; ++k)
+            lastMarker[std::size_t(face.vertex(k))] = e;
+    }
+    for (int e = 0; e < n; ++e) {
+        const int f = order[e];
+        const FaceText &face = m_state->Faces[f];
+        m_currentColor = m_state->FaceInfo[f].Color;
+        SelectFaceBrush();
+        QPoint *const points = m_points.data();
+        for (int k = 0; k < 3; ++k)
+            points[k] = m_vertexPixels[std::size_t(face.vertex(k))];
+        if (e < otherTurnAt && turn[std::size_t(f)] == firstTurn && firstTurn != 0) {
+            ++m_skipped.fills;
+            // An edge the face across paints later is left to it.
+            for (int k = 0; k < 3; ++k) {
+                if (place[std::size_t(m_across[std::size_t(3 * f + k)])] > e) {
+                    ++m_skipped.edges;
+                    continue;
+                }
+                m_canvas->moveTo(points[k].x(), points[k].y());
+                m_canvas->lineTo(points[(k + 1) % 3].x(), points[(k + 1) % 3].y());
+            }
+        } else {
+            m_canvas->polygon(points, 3);
+        }
+        if (m_state->ShowPoints) {
+            const TColor kept = m_canvas->brushColor();
+            m_canvas->setBrushColor(clYellow);
+            for (int k = 0; k < 3; ++k) {
+                if (lastMarker[std::size_t(face.vertex(k))] == e)
+                    drawMarker(points[k]);
+                else
+                    ++m_skipped.markers;
+            }
+            m_canvas->setBrushColor(kept);
+        }
     }
 }
 

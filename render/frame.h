@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <cstdint>
 
 // The drawing area the window is laid out for, and the default of every picture.
 constexpr QSize DesignArea(694, 690);
@@ -51,6 +52,9 @@ struct FrameRequest
     QPoint origin = QPoint();
     // False when only the recorder needs the frame: no pixels are allocated or drawn.
     bool pixels = true;
+    // Leaves out what later faces provably paint over (see FrameComposer); false draws every
+    // primitive, for comparing the two.
+    bool skipCovered = true;
 };
 
 // The pixels of the frame that drawing this request can change, besides clearing what the last
@@ -70,10 +74,25 @@ struct FrameResult
 // Draws one frame of a model into a frame bitmap: sizes it, clears it to the request's background
 // and draws the first n faces in the requested view. The model is only read. Showing the bitmap
 // is the caller's business.
+//
+// In the painted views, when every face of a closed surface is drawn and no recorder listens,
+// work that changes no pixel is left out: the fills of the faces that turn one way and are
+// painted before any face turning the other way (every pixel they fill lies in a face turning the
+// other way, painted later: fill or outline), those faces' edges that the face across paints
+// again later, and every vertex marker but the last one drawn at its vertex.
 class FrameComposer
 {
 public:
     FrameResult compose(FrameBitmap &bitmap, const PolyState &state, const FrameRequest &request);
+
+    // What the last frame left out.
+    struct Skipped
+    {
+        int fills = 0;
+        int edges = 0;
+        int markers = 0;
+    };
+    Skipped skipped() const { return m_skipped; }
 
 private:
     // Sets the centre from the drawing area's size and draws the faces.
@@ -83,6 +102,11 @@ private:
     void LineToVertex(int i);
     void PaintFacesByDepth();
     void PaintFace(const FaceText &face);
+    // Whether the faces form a closed orientable surface of triangles, each edge in two faces;
+    // m_across then holds the face across each edge and m_winding their orientation. Worked out
+    // again only when the faces change.
+    bool closedSurface();
+    void PaintCoveredFaces(const int *order, int n);
     void SelectFaceBrush();
     void drawMarker(QPoint at);
     QPoint vertexPixel(int i) const;
@@ -101,4 +125,15 @@ private:
     QRect m_markerBox;
     // The point buffer of PaintFace, kept here so that no face pays for clearing it.
     std::array<QPoint, FaceTextMaxLength> m_points;
+    bool m_skipCovered = false;
+    Skipped m_skipped;
+    // The faces m_closed was worked out for (three vertex bytes each), and the face across edge k
+    // (from vertex k to k + 1) of face f at 3 f + k.
+    int m_closedCount = -1;
+    bool m_closed = false;
+    std::array<unsigned char, 3 * PaintCapacity> m_closedFaces{};
+    std::array<std::int16_t, 3 * PaintCapacity> m_across{};
+    // 1 or -1 for each face, so that the faces times it are wound alike.
+    std::array<std::int8_t, PaintCapacity> m_winding{};
+    std::array<QPoint, VertexCapacity> m_vertexPixels;
 };

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Licensed under the GNU General Public License, version 3 or later.
+#include "catalogue/offeredsolids.h"
 #include "render/frame.h"
 #include "render/framebitmap.h"
+#include "render/framerecorder.h"
 #include "viewer/scene.h"
 #include "viewer/viewer.h"
 
@@ -27,6 +29,9 @@ private slots:
     void bandsChangeNoPixel();
     void framesInARowEqualFreshOnes_data();
     void framesInARowEqualFreshOnes();
+    void skippingChangesNoPixel_data();
+    void skippingChangesNoPixel();
+    void recordedFramesKeepEveryPrimitive();
 
 private:
     Viewer m_viewer;
@@ -50,6 +55,15 @@ FrameRequest requestFor(const SceneSettings &scene, int faces, double ratio, QRe
 }
 
 constexpr QRgb Sentinel = 0xFF123456;
+
+struct CountingRecorder final : FrameRecorder
+{
+    int polygons = 0, lines = 0, markers = 0;
+    void begin(QSize, TColor, int) override {}
+    void polygon(const QPoint *, int, TColor) override { ++polygons; }
+    void line(QPoint, QPoint) override { ++lines; }
+    void marker(const QRect &) override { ++markers; }
+};
 
 } // namespace
 
@@ -341,6 +355,100 @@ void TestFrame::framesInARowEqualFreshOnes()
         QVERIFY2(std::as_const(kept).image() == std::as_const(fresh).image(),
                  qPrintable(QStringLiteral("pose %1").arg(pose)));
     }
+}
+
+void TestFrame::skippingChangesNoPixel_data()
+{
+    QTest::addColumn<int>("solid");
+    QTest::addColumn<bool>("finer"); // ratio 3 as well as 1 and 2
+    for (std::size_t i = 0; i < OfferedSolids.size(); ++i) {
+        const OfferedSolid &solid = OfferedSolids[i];
+        QTest::newRow(solid.name) << solid.id << (i % 6 == 0);
+    }
+}
+
+void TestFrame::skippingChangesNoPixel()
+{
+    QFETCH(int, solid);
+    QFETCH(bool, finer);
+    // Heights where faces turned away are painted after facing ones (inwards) and where they are
+    // not; the start pose and turned ones, one nearly edge-on.
+    const int heights[] = {-99, -50, -10, 0, 10, 50, 100, 200, 1000};
+    const double poses[][3] = {{0, 0, 0}, {37, 23, 11}, {120, -64, 200}, {-15, 95, 33}, {0, 90, 0}};
+    std::vector<double> ratios = {1.0, 2.0};
+    if (finer)
+        ratios.push_back(3.0);
+    FrameBitmap skipping, full;
+    FrameComposer composer;
+    QString counts;
+    int skippedFills = 0;
+    for (const int height : heights) {
+        int fills = 0, painted = 0;
+        for (const auto &pose : poses) {
+            SceneSettings scene;
+            scene.solidId = solid;
+            scene.pyramidPercent = height;
+            scene.turnXY = pose[0];
+            scene.turnYZ = pose[1];
+            scene.turnXZ = pose[2];
+            const int faces = SetUpScene(m_viewer, scene);
+            for (const DrawingMode mode : {DrawingMode::ColouredFaces, DrawingMode::HiddenEdges}) {
+                scene.mode = mode;
+                for (const bool markers : {false, true}) {
+                    m_viewer.state().ShowPoints = markers;
+                    for (const double ratio : ratios) {
+                        FrameRequest request = requestFor(scene, faces, ratio, QRect());
+                        composer.compose(skipping, m_viewer.state(), request);
+                        const FrameComposer::Skipped skipped = composer.skipped();
+                        request.skipCovered = false;
+                        composer.compose(full, m_viewer.state(), request);
+                        QCOMPARE(composer.skipped().fills + composer.skipped().edges +
+                                     composer.skipped().markers,
+                                 0);
+                        QVERIFY2(std::as_const(skipping).image() == std::as_const(full).image(),
+                                 qPrintable(QStringLiteral("%1 %, pose %2/%3/%4, %5, markers "
+                                                           "%6, ratio %7")
+                                                .arg(height)
+                                                .arg(pose[0])
+                                                .arg(pose[1])
+                                                .arg(pose[2])
+                                                .arg(QLatin1String(
+                                                    Views[std::size_t(ViewIndex(mode))].name))
+                                                .arg(markers)
+                                                .arg(ratio)));
+                        fills += skipped.fills;
+                        painted += faces;
+                    }
+                }
+            }
+        }
+        skippedFills += fills;
+        counts += QStringLiteral(" %1 %: %2 of %3;").arg(height).arg(fills).arg(painted);
+    }
+    qInfo("fills left out:%s", qPrintable(counts));
+    // Turned away before every facing face is what most poses of a solid with outward pyramids
+    // show: a sweep that left nothing out would prove nothing.
+    QVERIFY(skippedFills > 0);
+}
+
+void TestFrame::recordedFramesKeepEveryPrimitive()
+{
+    // A recorder hears every face and marker, also those painted over.
+    SceneSettings scene;
+    scene.markers = true;
+    const int faces = SetUpScene(m_viewer, scene);
+    FrameBitmap bitmap;
+    FrameComposer composer;
+    FrameRequest request = requestFor(scene, faces, 1.0, QRect());
+    composer.compose(bitmap, m_viewer.state(), request);
+    QVERIFY(composer.skipped().fills > 0);
+    QVERIFY(composer.skipped().markers > 0);
+    CountingRecorder recorder;
+    request.recorder = &recorder;
+    composer.compose(bitmap, m_viewer.state(), request);
+    QCOMPARE(composer.skipped().fills + composer.skipped().edges + composer.skipped().markers, 0);
+    QCOMPARE(recorder.polygons, faces);
+    QCOMPARE(recorder.markers, 3 * faces);
 }
 
 QTEST_GUILESS_MAIN(TestFrame)
