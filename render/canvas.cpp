@@ -189,6 +189,31 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2)
         m_ellipses->draw(surface, left, top, w, h, m_penWidth, toRgb32(m_brush));
 }
 
+void Canvas::triangle(const QPoint *points, unsigned edges)
+{
+    const Surface surface(pixels());
+    if (surface.isNull() || points == nullptr)
+        return;
+    const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
+    // Every face of a frame: clamped and bounded once, filled without the general machinery.
+    const Int x0 = clampCoordinate(points[0].x()), y0 = clampCoordinate(points[0].y());
+    const Int x1 = clampCoordinate(points[1].x()), y1 = clampCoordinate(points[1].y());
+    const Int x2 = clampCoordinate(points[2].x()), y2 = clampCoordinate(points[2].y());
+    touch(std::min({x0, x1, x2}) - before, std::min({y0, y1, y2}) - before,
+          std::max({x0, x1, x2}) + after + 1, std::max({y0, y1, y2}) + after + 1);
+    if (m_banding) {
+        m_bands->triangle(surface, {x0, y0, x1, y1, x2, y2}, m_penWidth, toRgb32(m_brush), edges);
+        return;
+    }
+    fillTriangle(surface, x0, y0, x1, y1, x2, y2, toRgb32(m_brush));
+    if (edges & 1u)
+        penLine(surface, m_penWidth, x0, y0, x1, y1);
+    if (edges & 2u)
+        penLine(surface, m_penWidth, x1, y1, x2, y2);
+    if (edges & 4u)
+        penLine(surface, m_penWidth, x2, y2, x0, y0);
+}
+
 void Canvas::polygon(const QPoint *points, int count)
 {
     const Surface surface(pixels());
@@ -196,20 +221,7 @@ void Canvas::polygon(const QPoint *points, int count)
         return;
     const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
     if (count == 3) {
-        // Every face of a frame: clamped and bounded once, filled without the general machinery.
-        const Int x0 = clampCoordinate(points[0].x()), y0 = clampCoordinate(points[0].y());
-        const Int x1 = clampCoordinate(points[1].x()), y1 = clampCoordinate(points[1].y());
-        const Int x2 = clampCoordinate(points[2].x()), y2 = clampCoordinate(points[2].y());
-        touch(std::min({x0, x1, x2}) - before, std::min({y0, y1, y2}) - before,
-              std::max({x0, x1, x2}) + after + 1, std::max({y0, y1, y2}) + after + 1);
-        if (m_banding) {
-            m_bands->triangle(surface, {x0, y0, x1, y1, x2, y2}, m_penWidth, toRgb32(m_brush));
-            return;
-        }
-        fillTriangle(surface, x0, y0, x1, y1, x2, y2, toRgb32(m_brush));
-        penLine(surface, m_penWidth, x0, y0, x1, y1);
-        penLine(surface, m_penWidth, x1, y1, x2, y2);
-        penLine(surface, m_penWidth, x2, y2, x0, y0);
+        triangle(points, 7);
         return;
     }
     drawBands();

@@ -90,6 +90,9 @@ public:
     void ellipse(int x1, int y1, int x2, int y2);
     // The closed polygon through the points, filled with the brush and outlined with the pen.
     void polygon(const QPoint *points, int count);
+    // The triangle through three points, filled with the brush and outlined along the edges from
+    // point k to k + 1 whose bit k is set in edges: all three give polygon's pixels.
+    void triangle(const QPoint *points, unsigned edges);
 
     // The pixels that may differ from the colour of the last clearing: the region drawn since,
     // or the whole bitmap when that is not known.

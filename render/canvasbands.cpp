@@ -50,6 +50,7 @@ void BandedDrawing::fill(const Surface &surface, Int x1, Int y1, Int x2, Int y2,
         return;
     add(surface, {Kind::Fill,
                   0,
+                  0,
                   std::int32_t(y1),
                   std::int32_t(y2),
                   {std::int32_t(x1), 0, std::int32_t(x2), 0, 0, 0},
@@ -57,12 +58,13 @@ void BandedDrawing::fill(const Surface &surface, Int x1, Int y1, Int x2, Int y2,
 }
 
 void BandedDrawing::triangle(const Surface &surface, const Int (&p)[6], int pen,
-                             std::uint32_t brush)
+                             std::uint32_t brush, unsigned edges)
 {
     const Int top = std::min({p[1], p[3], p[5]}) - penBefore(pen);
     const Int bottom = std::max({p[1], p[3], p[5]}) + penAfter(pen) + 1;
     add(surface, {Kind::Triangle,
                   std::uint8_t(pen),
+                  std::uint8_t(edges),
                   std::int32_t(std::max<Int>(top, -1)),
                   std::int32_t(std::min(bottom, surface.height())),
                   {std::int32_t(p[0]), std::int32_t(p[1]), std::int32_t(p[2]), std::int32_t(p[3]),
@@ -76,6 +78,7 @@ void BandedDrawing::line(const Surface &surface, Int x0, Int y0, Int x1, Int y1,
     const Int bottom = std::max(y0, y1) + penAfter(pen) + 1;
     add(surface, {Kind::Line,
                   std::uint8_t(pen),
+                  0,
                   std::int32_t(std::max<Int>(top, -1)),
                   std::int32_t(std::min(bottom, surface.height())),
                   {std::int32_t(x0), std::int32_t(y0), std::int32_t(x1), std::int32_t(y1), 0, 0},
@@ -87,6 +90,7 @@ void BandedDrawing::ellipse(const Surface &surface, Int left, Int top, Int w, In
 {
     add(surface, {Kind::Ellipse,
                   std::uint8_t(pen),
+                  0,
                   std::int32_t(std::max<Int>(top, -1)),
                   std::int32_t(std::min(top + h, surface.height())),
                   {std::int32_t(left), std::int32_t(top), std::int32_t(w), std::int32_t(h), 0, 0},
@@ -138,9 +142,12 @@ void BandedDrawing::draw(const Surface &surface, EllipseCache &ellipses, Int row
                 break;
             case Kind::Triangle:
                 fillTriangle(band, a[0], a[1] - y, a[2], a[3] - y, a[4], a[5] - y, c.pixel);
-                penLine(band, c.pen, a[0], a[1] - y, a[2], a[3] - y);
-                penLine(band, c.pen, a[2], a[3] - y, a[4], a[5] - y);
-                penLine(band, c.pen, a[4], a[5] - y, a[0], a[1] - y);
+                if (c.edges & 1u)
+                    penLine(band, c.pen, a[0], a[1] - y, a[2], a[3] - y);
+                if (c.edges & 2u)
+                    penLine(band, c.pen, a[2], a[3] - y, a[4], a[5] - y);
+                if (c.edges & 4u)
+                    penLine(band, c.pen, a[4], a[5] - y, a[0], a[1] - y);
                 break;
             case Kind::Line:
                 penLine(band, c.pen, a[0], a[1] - y, a[2], a[3] - y);

@@ -26,7 +26,9 @@ public:
     bool isEmpty() const { return m_commands.empty(); }
     // The surface the commands are drawn on, given with the first command.
     void fill(const Surface &surface, Int x1, Int y1, Int x2, Int y2, std::uint32_t pixel);
-    void triangle(const Surface &surface, const Int (&points)[6], int pen, std::uint32_t brush);
+    // Outlined along the edges from point k to k + 1 whose bit k is set in edges.
+    void triangle(const Surface &surface, const Int (&points)[6], int pen, std::uint32_t brush,
+                  unsigned edges = 7);
     void line(const Surface &surface, Int x0, Int y0, Int x1, Int y1, int pen);
     void ellipse(const Surface &surface, Int left, Int top, Int w, Int h, int pen,
                  std::uint32_t brush);
@@ -39,6 +41,7 @@ private:
     {
         Kind kind;
         std::uint8_t pen;
+        std::uint8_t edges; // of a triangle
         // Rows top <= y < bottom of the surface that the command may change.
         std::int32_t top, bottom;
         std::int32_t a[6];

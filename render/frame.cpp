@@ -99,6 +99,7 @@ FrameResult FrameComposer::compose(FrameBitmap &bitmap, const PolyState &state,
     canvas.setBrushColor(clWhite);
     m_ratio = request.ratio;
     m_origin = request.origin;
+    m_frameSize = request.frame;
     const int pen = PenWidth(m_ratio);
     canvas.setPenWidth(pen);
     // The marker box about the pixel (0, 0), worked out once for the frame's thousand markers.
@@ -302,38 +303,35 @@ bool FrameComposer::closedSurface()
     return true;
 }
 
-// The faces of a closed surface seen from the front cover its outline as often as those seen
-// from the back: at a pixel on no edge the faces over it turning one way and the other are equally
-// many. So a pixel filled by a face that turns one way, while no face turning the other way has
-// been painted yet, lies in such a face painted later, which fills it or draws it as part of its
-// outline. Faces of no area count for neither side, and are never left out.
+// At a pixel on no edge of a closed surface's picture, as many faces over it turn one way as the
+// other. So every pixel of a face lies in some face turning the other way too, and when all of
+// those come later, they paint it again (a face's fill or outline takes every pixel of its
+// triangle) and the face's fill can be left out. A coarse grid of the cells that faces of each
+// turn painted so far tells when none of the other turn has reached the face's box yet; faces
+// left out are marked as well, so that the ones they count on are never left out themselves.
+// Faces of no area turn neither way and are always drawn.
 void FrameComposer::PaintCoveredFaces(const int *order, int n)
 {
     for (int v = 0; v < m_state->VertexCount; ++v)
         m_vertexPixels[std::size_t(v)] = vertexPixel(v);
     std::array<int, PaintCapacity> place;
-    std::array<std::int8_t, PaintCapacity> turn;
     std::array<int, VertexCapacity> lastMarker;
     std::fill_n(lastMarker.begin(), m_state->VertexCount, -1);
-    int firstTurn = 0, otherTurnAt = n;
     for (int e = 0; e < n; ++e) {
-        const int f = order[e];
-        place[std::size_t(f)] = e;
-        const FaceText &face = m_state->Faces[f];
-        const QPoint a = m_vertexPixels[std::size_t(face.vertex(0))];
-        const QPoint b = m_vertexPixels[std::size_t(face.vertex(1))];
-        const QPoint c = m_vertexPixels[std::size_t(face.vertex(2))];
-        const std::int64_t cross = std::int64_t(b.x() - a.x()) * (c.y() - a.y()) -
-                                   std::int64_t(c.x() - a.x()) * (b.y() - a.y());
-        const int sign = (cross > 0 ? 1 : cross < 0 ? -1 : 0) * m_winding[std::size_t(f)];
-        turn[std::size_t(f)] = std::int8_t(sign);
-        if (firstTurn == 0)
-            firstTurn = sign;
-        else if (sign == -firstTurn && otherTurnAt == n)
-            otherTurnAt = e;
+        const FaceText &face = m_state->Faces[order[e]];
+        place[std::size_t(order[e])] = e;
         for (int k = 0; k < 3; ++k)
             lastMarker[std::size_t(face.vertex(k))] = e;
     }
+    // Cells of 2^shift pixels, at most GridCells a side; what lies beyond goes to the border ones.
+    constexpr int GridCells = 64;
+    int shift = 0;
+    while ((std::max(m_frameSize.width(), m_frameSize.height()) >> shift) >= GridCells)
+        ++shift;
+    std::array<std::array<std::uint64_t, GridCells>, 2> reached{};
+    const auto cell = [shift](int coordinate) {
+        return std::clamp(coordinate >> shift, 0, GridCells - 1);
+    };
     for (int e = 0; e < n; ++e) {
         const int f = order[e];
         const FaceText &face = m_state->Faces[f];
@@ -342,19 +340,44 @@ void FrameComposer::PaintCoveredFaces(const int *order, int n)
         QPoint *const points = m_points.data();
         for (int k = 0; k < 3; ++k)
             points[k] = m_vertexPixels[std::size_t(face.vertex(k))];
-        if (e < otherTurnAt && turn[std::size_t(f)] == firstTurn && firstTurn != 0) {
+        const QPoint a = points[0], b = points[1], c = points[2];
+        const std::int64_t cross = std::int64_t(b.x() - a.x()) * (c.y() - a.y()) -
+                                   std::int64_t(c.x() - a.x()) * (b.y() - a.y());
+        bool covered = false;
+        if (cross != 0) {
+            const int turn = (cross > 0) == (m_winding[std::size_t(f)] > 0) ? 0 : 1;
+            const int left = cell(std::min({a.x(), b.x(), c.x()}));
+            const int right = cell(std::max({a.x(), b.x(), c.x()}));
+            const int top = cell(std::min({a.y(), b.y(), c.y()}));
+            const int bottom = cell(std::max({a.y(), b.y(), c.y()}));
+            const std::uint64_t columns =
+                (~std::uint64_t(0) >> (GridCells - 1 - right)) & (~std::uint64_t(0) << left);
+            std::uint64_t other = 0;
+            for (int row = top; row <= bottom; ++row) {
+                other |= reached[std::size_t(1 - turn)][std::size_t(row)];
+                reached[std::size_t(turn)][std::size_t(row)] |= columns;
+            }
+            covered = (other & columns) == 0;
+        }
+        // An edge the face across draws later is left to it; where that face leaves one of the
+        // edge's ends to the face beyond, the last face at that vertex draws it.
+        unsigned edges = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (place[std::size_t(m_across[std::size_t(3 * f + k)])] < e)
+                edges |= 1u << k;
+            else
+                ++m_skipped.edges;
+        }
+        if (covered) {
             ++m_skipped.fills;
-            // An edge the face across paints later is left to it.
             for (int k = 0; k < 3; ++k) {
-                if (place[std::size_t(m_across[std::size_t(3 * f + k)])] > e) {
-                    ++m_skipped.edges;
-                    continue;
+                if (edges & (1u << k)) {
+                    m_canvas->moveTo(points[k].x(), points[k].y());
+                    m_canvas->lineTo(points[(k + 1) % 3].x(), points[(k + 1) % 3].y());
                 }
-                m_canvas->moveTo(points[k].x(), points[k].y());
-                m_canvas->lineTo(points[(k + 1) % 3].x(), points[(k + 1) % 3].y());
             }
         } else {
-            m_canvas->polygon(points, 3);
+            m_canvas->triangle(points, edges);
         }
         if (m_state->ShowPoints) {
             const TColor kept = m_canvas->brushColor();

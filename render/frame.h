@@ -76,10 +76,10 @@ struct FrameResult
 // is the caller's business.
 //
 // In the painted views, when every face of a closed surface is drawn and no recorder listens,
-// work that changes no pixel is left out: the fills of the faces that turn one way and are
-// painted before any face turning the other way (every pixel they fill lies in a face turning the
-// other way, painted later: fill or outline), those faces' edges that the face across paints
-// again later, and every vertex marker but the last one drawn at its vertex.
+// work that changes no pixel is left out: the fill of a face where no face turning the other way
+// has been painted near it yet (every pixel it fills lies in a face turning the other way, which
+// then comes later and paints it again), such a face's edges that the face across draws later,
+// and every vertex marker but the last one drawn at its vertex.
 class FrameComposer
 {
 public:
@@ -122,6 +122,7 @@ private:
     int m_currentColor = 0;
     double m_ratio = 1.0;
     QPoint m_origin;
+    QSize m_frameSize;
     QRect m_markerBox;
     // The point buffer of PaintFace, kept here so that no face pays for clearing it.
     std::array<QPoint, FaceTextMaxLength> m_points;

@@ -360,24 +360,25 @@ void TestFrame::framesInARowEqualFreshOnes()
 void TestFrame::skippingChangesNoPixel_data()
 {
     QTest::addColumn<int>("solid");
-    QTest::addColumn<bool>("finer"); // ratio 3 as well as 1 and 2
+    QTest::addColumn<int>("finest"); // ratios from 1 up to this
     for (std::size_t i = 0; i < OfferedSolids.size(); ++i) {
         const OfferedSolid &solid = OfferedSolids[i];
-        QTest::newRow(solid.name) << solid.id << (i % 6 == 0);
+        // Ratio 4 draws in bands.
+        QTest::newRow(solid.name) << solid.id << (i == 0 ? 4 : i % 6 == 0 ? 3 : 2);
     }
 }
 
 void TestFrame::skippingChangesNoPixel()
 {
     QFETCH(int, solid);
-    QFETCH(bool, finer);
+    QFETCH(int, finest);
     // Heights where faces turned away are painted after facing ones (inwards) and where they are
     // not; the start pose and turned ones, one nearly edge-on.
     const int heights[] = {-99, -50, -10, 0, 10, 50, 100, 200, 1000};
     const double poses[][3] = {{0, 0, 0}, {37, 23, 11}, {120, -64, 200}, {-15, 95, 33}, {0, 90, 0}};
-    std::vector<double> ratios = {1.0, 2.0};
-    if (finer)
-        ratios.push_back(3.0);
+    std::vector<double> ratios;
+    for (int ratio = 1; ratio <= finest; ++ratio)
+        ratios.push_back(ratio);
     FrameBitmap skipping, full;
     FrameComposer composer;
     QString counts;
