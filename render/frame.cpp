@@ -361,13 +361,11 @@ void FrameComposer::PaintCoveredFaces(const int *order, int n)
         }
         // An edge the face across draws later is left to it; where that face leaves one of the
         // edge's ends to the face beyond, the last face at that vertex draws it.
+        // Without branches: which face comes first is as good as random.
         unsigned edges = 0;
-        for (int k = 0; k < 3; ++k) {
-            if (place[std::size_t(m_across[std::size_t(3 * f + k)])] < e)
-                edges |= 1u << k;
-            else
-                ++m_skipped.edges;
-        }
+        for (int k = 0; k < 3; ++k)
+            edges |= unsigned(place[std::size_t(m_across[std::size_t(3 * f + k)])] < e) << k;
+        m_skipped.edges += 3 - int((edges & 1u) + (edges >> 1 & 1u) + (edges >> 2));
         if (covered) {
             ++m_skipped.fills;
             for (int k = 0; k < 3; ++k) {
