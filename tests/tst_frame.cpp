@@ -361,17 +361,25 @@ void TestFrame::skippingChangesNoPixel_data()
 {
     QTest::addColumn<int>("solid");
     QTest::addColumn<int>("finest"); // ratios from 1 up to this
+    QTest::addColumn<int>("zoomSteps");
+    QTest::addColumn<QRect>("frame"); // at ratio 1, scaled with the ratio; null for the whole area
     for (std::size_t i = 0; i < OfferedSolids.size(); ++i) {
         const OfferedSolid &solid = OfferedSolids[i];
         // Ratio 4 draws in bands.
-        QTest::newRow(solid.name) << solid.id << (i == 0 ? 4 : i % 6 == 0 ? 3 : 2);
+        QTest::newRow(solid.name) << solid.id << (i == 0 ? 4 : i % 6 == 0 ? 3 : 2) << 0 << QRect();
     }
+    // Faces cut by the frame's edges, and lines far beyond it.
+    QTest::newRow("beyond the frame") << 4006 << 2 << 18 << QRect();
+    QTest::newRow("far beyond") << 4019 << 1 << 40 << QRect();
+    QTest::newRow("part of the area") << 4008 << 3 << 3 << QRect(200, 250, 300, 200);
 }
 
 void TestFrame::skippingChangesNoPixel()
 {
     QFETCH(int, solid);
     QFETCH(int, finest);
+    QFETCH(int, zoomSteps);
+    QFETCH(QRect, frame);
     // Heights where faces turned away are painted after facing ones (inwards) and where they are
     // not; the start pose and turned ones, one nearly edge-on.
     const int heights[] = {-99, -50, -10, 0, 10, 50, 100, 200, 1000};
@@ -389,6 +397,7 @@ void TestFrame::skippingChangesNoPixel()
             SceneSettings scene;
             scene.solidId = solid;
             scene.pyramidPercent = height;
+            scene.zoomSteps = zoomSteps;
             scene.turnXY = pose[0];
             scene.turnYZ = pose[1];
             scene.turnXZ = pose[2];
@@ -398,7 +407,8 @@ void TestFrame::skippingChangesNoPixel()
                 for (const bool markers : {false, true}) {
                     m_viewer.state().ShowPoints = markers;
                     for (const double ratio : ratios) {
-                        FrameRequest request = requestFor(scene, faces, ratio, QRect());
+                        const QRect part(frame.topLeft() * ratio, frame.size() * ratio);
+                        FrameRequest request = requestFor(scene, faces, ratio, part);
                         composer.compose(skipping, m_viewer.state(), request);
                         const FrameComposer::Skipped skipped = composer.skipped();
                         request.skipCovered = false;
