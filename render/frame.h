@@ -78,8 +78,8 @@ struct FrameResult
 // In the painted views, when every face of a closed surface is drawn and no recorder listens,
 // work that changes no pixel is left out: the fill of a face where no face turning the other way
 // has been painted near it yet (every pixel it fills lies in a face turning the other way, which
-// then comes later and paints it again), such a face's edges that the face across draws later,
-// and every vertex marker but the last one drawn at its vertex.
+// then comes later and paints it again), each edge but the one drawn by the later of its two
+// faces, and every vertex marker but the last one drawn at its vertex.
 class FrameComposer
 {
 public:
