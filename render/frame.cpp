@@ -55,6 +55,33 @@ QRect FrameBounds(const PolyState &state, const FrameRequest &request)
     const int centerX = request.area.width() / 2;
     const int centerY = request.area.height() / 2;
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    if (n == state.FaceCount && n > 0 && request.ratio > 0) {
+        // Every face drawn: every vertex is a corner of some face, or an apex inside the solid,
+        // and a vertex's pixel grows with its coordinates, so the extremes of the coordinates
+        // give the extreme pixels at a third of the cost.
+        double minX = state.Vertices[0].x, maxX = minX;
+        double minY = state.Vertices[0].y, maxY = minY;
+        bool numbers = true;
+        for (int i = 0; i < state.VertexCount; ++i) {
+            const Vec3 &v = state.Vertices[i];
+            numbers &= v.x == v.x && v.y == v.y;
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        if (numbers) {
+            const QPoint low =
+                VertexPixel({minX, minY, 0.0}, centerX, centerY, request.ratio) - request.origin;
+            const QPoint high =
+                VertexPixel({maxX, maxY, 0.0}, centerX, centerY, request.ratio) - request.origin;
+            left = low.x();
+            top = low.y();
+            right = high.x();
+            bottom = high.y();
+            n = 0;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const FaceText &face = state.Faces[i];
         const int length = edges ? face.size() : std::min(face.size(), FaceTextMaxLength);

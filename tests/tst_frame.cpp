@@ -90,6 +90,9 @@ void TestFrame::boundsHoldWhatIsDrawn_data()
     QTest::newRow("edges markers") << 1 << edges << true << 1.0 << -1 << 0 << -50 << QRect();
     QTest::newRow("first face") << 4006 << coloured << true << 1.0 << 1 << 0 << 50 << QRect();
     QTest::newRow("some edges") << 5 << edges << false << 1.0 << 7 << 0 << 200 << QRect();
+    QTest::newRow("flat") << 4005 << coloured << false << 1.0 << -1 << 0 << 0 << QRect();
+    QTest::newRow("sunk, hidden") << 4021 << hidden << true << 1.0 << -1 << 0 << -99 << QRect();
+    QTest::newRow("flat edges markers") << 2 << edges << true << 1.0 << -1 << 0 << 0 << QRect();
     QTest::newRow("ratio 2") << 4008 << coloured << true << 2.0 << -1 << 0 << 50 << QRect();
     QTest::newRow("ratio 1.5 edges") << 4019 << edges << true << 1.5 << -1 << 0 << 80 << QRect();
     QTest::newRow("beyond the frame")
