@@ -401,7 +401,11 @@ void TFpoly::zeichnen(QObject *)
 
 bool TFpoly::frameBounded() const
 {
-    const double ratio = ui.PB1->devicePixelRatioF();
+    return frameBounded(ui.PB1->devicePixelRatioF());
+}
+
+bool TFpoly::frameBounded(double ratio) const
+{
     const double width = ui.Panel6->width() * ratio;
     const double height = ui.Panel6->height() * ratio;
     return screen() && (width * height > double(MaxFramePixels) || width > MaxFrameSide ||
@@ -417,7 +421,7 @@ FrameRequest TFpoly::frameRequest() const
     // At the screen's resolution, so that a scaled window stays sharp.
     request.ratio = ui.PB1->devicePixelRatioF();
     QRect covered(QPoint(0, 0), ui.Panel6->size());
-    if (frameBounded()) {
+    if (frameBounded(request.ratio)) {
         // A drawing area far larger than any screen is drawn only where a screen can show it,
         // so the frame's memory stays bounded.
         const QRect desktop = screen()->virtualGeometry();

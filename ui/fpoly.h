@@ -108,6 +108,7 @@ private:
     void describeState();
     void viewTabStop();
     bool frameBounded() const;
+    bool frameBounded(double ratio) const;
     void drawAndShow();
     ExportActions::Shown shown() const;
     void paintRequested();

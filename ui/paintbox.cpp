@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QWindow>
 
 #include <cmath>
@@ -40,6 +41,8 @@ void PaintBox::present(const FrameRequest &request, const QRect &bounds)
     }
     if (!isVisible())
         return;
+    m_presented = &request;
+    const auto forget = qScopeGuard([this] { m_presented = nullptr; });
     const QRect changed = bounds.united(m_lastDrawn);
     if (!m_shown || !sameGeometry(request))
         repaint();
@@ -112,7 +115,7 @@ PaintBox::ScreenPlace PaintBox::placeOn(const QImage *screen, const QRect &where
 
 QRect PaintBox::drawFrame(QImage *screen, QPoint at)
 {
-    const FrameRequest request = m_source->frameRequest();
+    const FrameRequest request = m_presented ? *m_presented : m_source->frameRequest();
     const QRect where(at + request.origin, request.frame);
     const ScreenPlace place = placeOn(screen, where, request.ratio);
     const bool kept = screen && m_shown && m_onScreen && place == m_place;
@@ -138,6 +141,8 @@ void PaintBox::paintEvent(QPaintEvent *event)
     if (m_rebuildPending && !m_inPaint) {
         m_rebuildPending = false;
         m_inPaint = true;
+        // The rebuild changes what is drawn, and may change the request.
+        m_presented = nullptr;
         ++m_rebuilds;
         emit paintRequested();
         m_inPaint = false;

@@ -99,6 +99,8 @@ private:
 
     FrameSource *m_source = nullptr;
     bool m_composePending = false;
+    // The request present() is painting right now, so that the paint need not ask again.
+    const FrameRequest *m_presented = nullptr;
     // The frame shown: its size, place and resolution, and what of it may differ from white.
     QSize m_shownSize;
     QPoint m_origin;
