@@ -131,6 +131,8 @@ private slots:
     void dialogButtonsAreGerman();
     void fitsTheWindowGeometry();
     void newNumberRepaintsOnlyTheText();
+    void textLooksAsShaped_data();
+    void textLooksAsShaped();
     void glyphs_data();
     void glyphs();
 };
@@ -677,6 +679,46 @@ void TestSpinEdit::newNumberRepaintsOnlyTheText()
     f.first.setValue(f.first.value() + 1);
     QTRY_VERIFY(textPaints > 0);
     QCOMPARE(framePaints, 0);
+}
+
+void TestSpinEdit::textLooksAsShaped_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QStringList numbers;
+    // What the deformation steps through, and the other fields' ranges.
+    for (int v = -100; v <= 1000; ++v)
+        numbers << QString::number(v);
+    QTest::newRow("numbers") << numbers;
+    QTest::newRow("typed") << QStringList{"1,5", "-2.75", "+7", "--", ",.,", "2147483647"};
+    QTest::newRow("pasted") << QStringList{"Höhe", "Würfel ß", "abc xyz", "fi fl ffi", "AV To"};
+}
+
+void TestSpinEdit::textLooksAsShaped()
+{
+    // The field skips text shaping for speed: its pixels must be those of the shaped text.
+    QFETCH(QStringList, texts);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QLineEdit *edit = f.edit();
+    // Neither field shows a cursor.
+    f.second.setFocus();
+    QTRY_VERIFY(f.second.hasFocus());
+    QList<QImage> asShown;
+    for (const QString &text : texts) {
+        f.setText(text);
+        asShown << edit->grab().toImage();
+    }
+    // The same field and text, laid out by Qt's shaping: the field now follows the font set.
+    SpinEdit shaped(&f.window);
+    shaped.setGeometry(f.first.geometry());
+    QLineEdit *shapedEdit = shaped.findChild<QLineEdit *>();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        shapedEdit->setText(texts[i]);
+        QFont font = shapedEdit->font();
+        font.setStyleStrategy(QFont::PreferDefault);
+        shapedEdit->setFont(font);
+        QVERIFY2(shapedEdit->grab().toImage() == asShown[i], qPrintable(texts[i]));
+    }
 }
 
 // The program's application object, so that its German Qt texts are in place.

@@ -48,10 +48,12 @@ SpinEdit::SpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
     // The text sits on the field's plain base colour: filled by the text field itself, a new
     // number repaints only that, not the frame and the panel beneath it.
     lineEdit()->setAutoFillBackground(true);
+    followText();
     // Scrolling over the control column must not change a value, or focus a field, by accident.
     setFocusPolicy(Qt::StrongFocus);
     // Every text change counts, whoever makes it: typing, paste, undo, stepping, the program.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        followText();
         if (QAccessible::isActive()) {
             QAccessibleValueChangeEvent event(this, value());
             QAccessible::updateAccessibility(&event);
@@ -59,6 +61,22 @@ SpinEdit::SpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
         if (!m_silent)
             emit changed();
     });
+}
+
+void SpinEdit::followText()
+{
+    // A number needs no text shaping, and Qt's plain path lays out the same glyphs in half the
+    // time: the pyramid field takes 50 new values a second while the deformation runs. Letters
+    // may kern, so other text is shaped as before.
+    const QString text = lineEdit()->text();
+    const QFont::StyleStrategy strategy = std::all_of(text.begin(), text.end(), isAcceptedCharacter)
+                                              ? QFont::PreferNoShaping
+                                              : QFont::PreferDefault;
+    QFont font = lineEdit()->font();
+    if (font.styleStrategy() == strategy)
+        return;
+    font.setStyleStrategy(strategy);
+    lineEdit()->setFont(font);
 }
 
 int SpinEdit::value() const

@@ -49,6 +49,8 @@ protected:
 private:
     // value clamped into the range, or unchanged when the bounds are equal
     int clamped(int value) const;
+    // Picks the text layout for what the field shows.
+    void followText();
 
     int m_min = 0;
     int m_max = 0;
