@@ -270,9 +270,11 @@ bool FrameComposer::closedSurface()
             if (from < 0 || from >= m_state->VertexCount || to < 0 || to >= m_state->VertexCount ||
                 from == to)
                 triangles = false;
+            // Nine bits a vertex, fourteen for the place.
+            static_assert(VertexCapacity <= 512 && 3 * PaintCapacity <= (1 << 14));
             edges[std::size_t(3 * f + k)] =
-                std::uint32_t(std::clamp(std::min(from, to), 0, 255)) << 24 |
-                std::uint32_t(std::clamp(std::max(from, to), 0, 255)) << 16 |
+                std::uint32_t(std::clamp(std::min(from, to), 0, 511)) << 23 |
+                std::uint32_t(std::clamp(std::max(from, to), 0, 511)) << 14 |
                 std::uint32_t(3 * f + k);
         }
     }
@@ -282,10 +284,10 @@ bool FrameComposer::closedSurface()
     const auto end = edges.begin() + 3 * n;
     std::sort(edges.begin(), end);
     for (auto it = edges.begin(); it != end; it += 2) {
-        if (it + 1 == end || (it[1] >> 16) != (it[0] >> 16) ||
-            (it + 2 != end && (it[2] >> 16) == (it[0] >> 16)))
+        if (it + 1 == end || (it[1] >> 14) != (it[0] >> 14) ||
+            (it + 2 != end && (it[2] >> 14) == (it[0] >> 14)))
             return false;
-        const std::uint32_t first = it[0] & 0xFFFF, second = it[1] & 0xFFFF;
+        const std::uint32_t first = it[0] & 0x3FFF, second = it[1] & 0x3FFF;
         m_across[first] = std::int16_t(second / 3);
         m_across[second] = std::int16_t(first / 3);
     }

@@ -128,11 +128,11 @@ private:
     std::array<QPoint, FaceTextMaxLength> m_points;
     bool m_skipCovered = false;
     Skipped m_skipped;
-    // The faces m_closed was worked out for (three vertex bytes each), and the face across edge k
+    // The faces m_closed was worked out for (three vertices each), and the face across edge k
     // (from vertex k to k + 1) of face f at 3 f + k.
     int m_closedCount = -1;
     bool m_closed = false;
-    std::array<unsigned char, 3 * PaintCapacity> m_closedFaces{};
+    std::array<std::int16_t, 3 * PaintCapacity> m_closedFaces{};
     std::array<std::int16_t, 3 * PaintCapacity> m_across{};
     // 1 or -1 for each face, so that the faces times it are wound alike.
     std::array<std::int8_t, PaintCapacity> m_winding{};
