@@ -10,12 +10,14 @@ namespace CanvasPrivate {
 
 namespace {
 
-// About a core's own second-level cache: smaller bands cut the triangles more often, which
-// cost more than the misses they saved.
-constexpr Int BandBytes = 1024 * 1024;
+// A quarter of a core's own second-level cache: in the running program, where the X server reads
+// the frame from another core between frames, such bands cost least (1 MB and 512 kB cost more).
+constexpr Int BandBytes = 256 * 1024;
 constexpr Int MinimumBandRows = 16;
-// Frames below most of the shared last-level cache were slower in bands.
-constexpr Int MinimumBandedBytes = 24 << 20;
+// From ratio 1.5 on. Back to back with warm caches, frames below 24 MB are faster drawn at once,
+// but the program's frames at ratio 2 cost a fifth less in bands; at ratio 1 bands made no
+// difference.
+constexpr Int MinimumBandedBytes = 4 << 20;
 
 } // namespace
 
