@@ -11,7 +11,8 @@ namespace CanvasPrivate {
 namespace {
 
 // A quarter of a core's own second-level cache: in the running program, where the X server reads
-// the frame from another core between frames, such bands cost least (1 MB and 512 kB cost more).
+// the frame from another core between frames, these gave the lowest medians (512 kB within the
+// runs' spread, 1 MB more).
 constexpr Int BandBytes = 256 * 1024;
 constexpr Int MinimumBandRows = 16;
 // From ratio 1.5 on. Back to back with warm caches, frames below 24 MB are faster drawn at once,
