@@ -216,14 +216,14 @@ void Canvas::triangle(const QPoint *points, unsigned edges)
 
 void Canvas::polygon(const QPoint *points, int count)
 {
-    const Surface surface(pixels());
-    if (surface.isNull() || points == nullptr || count <= 0)
-        return;
-    const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
     if (count == 3) {
         triangle(points, 7);
         return;
     }
+    const Surface surface(pixels());
+    if (surface.isNull() || points == nullptr || count <= 0)
+        return;
+    const Int before = penBefore(m_penWidth), after = penAfter(m_penWidth);
     drawBands();
     Int left = CoordinateLimit, top = CoordinateLimit;
     Int right = -CoordinateLimit, bottom = -CoordinateLimit;
