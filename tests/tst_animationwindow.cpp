@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QColorSpace>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -153,11 +154,17 @@ void TestAnimationWindow::savedFromTheWindow()
         dialog->findChildren<QSpinBox *>().value(0)->setValue(Frames);
         dialog->accept();
     });
+    // Typed as a user does: selectFile() leaves the name field alone once it has the focus.
     whenShown<QFileDialog>([gif](QFileDialog *files) {
-        files->selectFile(gif);
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, gif);
         QMetaObject::invokeMethod(files, "accept");
     });
+    // A window shortcut needs its window active; the dialogs of the rows before were.
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_G, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gif), 60000);
     // Saving changed nothing in the window.
