@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Licensed under the GNU General Public License, version 3 or later.
 # The window under a high-dpi font setting and under Qt's scaling, judged by screenshots: at
-# scale 1 nothing moves; scaled by 2 the drawing area shows the picture drawn at the screen's
-# resolution (the command line's --ratio 2 picture, pixel for pixel), and a drag still turns one
-# degree per logical pixel.
+# scale 1 nothing moves; scaled by 1.5, 2 or 3 the drawing area shows the picture drawn at the
+# screen's resolution (the command line's --ratio R picture, pixel for pixel), and scaled by 2 a
+# drag still turns one degree per logical pixel.
 #   run_scaling_tests.sh <build-dir>
 # shellcheck disable=SC2154,SC2015
 set -euo pipefail
@@ -14,7 +14,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-prepare_run
+prepare_run identify
 
 # launch NAME ENV...: the program with extra environment, until its window shows a frame
 launch() {
@@ -52,7 +52,7 @@ shot_matching() {
 }
 
 # --- Scale 1, with and without a 192 dpi font setting ----------------------------------------
-# One private X server per run, large enough for the window scaled by 2.
+# One private X server per run.
 start_display 2560x1600
 launch plain
 shot plain "$ORIGIN_X" "$ORIGIN_Y" "$WINDOW_W" "$WINDOW_H"
@@ -65,20 +65,35 @@ compare plain dpi "$WINDOW_W" "$WINDOW_H"
 [ "$diff" -eq 0 ] || fail "a 192 dpi font setting changes $diff pixels of the window"
 ok "a 192 dpi font setting leaves the window as it is"
 
-# --- Scaled by 2 -----------------------------------------------------------------------------
-"$KANTORA" --export "$WORK/ratio2.png" --ratio 2 || fail "kantora --export --ratio 2"
+# --- Scaled by 2, 3 and 1.5 ---------------------------------------------------------------------
+# scaled_area R: starts the window at QT_SCALE_FACTOR=R and checks that its drawing area shows the
+# command line's --ratio R picture; leaves the window running with ax, Y set to the area's corner
+scaled_area() {
+    local r=$1 w h
+    "$KANTORA" --export "$WORK/ratio$r.png" --ratio "$r" || fail "kantora --export --ratio $r"
+    start_display 4200x3200
+    launch "scaled$r" QT_SCALE_FACTOR="$r"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
+    echo "window scaled by $r at $X,$Y size ${WIDTH}x$HEIGHT"
+    w=$(awk -v r="$r" -v n="$WINDOW_W" 'BEGIN { printf "%d", r * n + 0.5 }')
+    h=$(awk -v r="$r" -v n="$WINDOW_H" 'BEGIN { printf "%d", r * n + 0.5 }')
+    [ "$WIDTH" -eq "$w" ] && [ "$HEIGHT" -eq "$h" ] || fail "the window is not scaled by $r"
+    ax=$(awk -v x="$X" -v r="$r" -v n="$AREA_X" 'BEGIN { printf "%d", x + r * n + 0.5 }')
+    w=$(identify -format '%w' "$WORK/ratio$r.png")
+    h=$(identify -format '%h' "$WORK/ratio$r.png")
+    shot_matching "scaled$r" "ratio$r" "$ax" "$Y" "$w" "$h"
+    [ "$diff" -eq 0 ] ||
+        fail "scaled by $r, the drawing area differs from the ratio-$r picture in $diff pixels"
+    ok "scaled by $r, the drawing area shows the picture drawn at device resolution"
+}
+for r in 3 1.5; do
+    scaled_area "$r"
+    finish
+done
+
 "$KANTORA" --export "$WORK/ratio2-turned.png" --ratio 2 --rotate 0,-10,0 ||
     fail "kantora --export --rotate"
-start_display 2560x1600
-launch scaled QT_SCALE_FACTOR=2
-eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
-echo "scaled window at $X,$Y size ${WIDTH}x$HEIGHT"
-[ "$WIDTH" -eq $((2 * WINDOW_W)) ] && [ "$HEIGHT" -eq $((2 * WINDOW_H)) ] ||
-    fail "the window is not scaled by 2"
-ax=$((X + 2 * AREA_X))
-shot_matching scaled ratio2 "$ax" "$Y" $((2 * AREA_W)) $((2 * AREA_H))
-[ "$diff" -eq 0 ] || fail "the scaled drawing area differs from the ratio-2 picture in $diff pixels"
-ok "scaled by 2, the drawing area shows the picture drawn at device resolution"
+scaled_area 2
 
 # A drag of 10 logical (20 device) pixels downwards turns by -10 degrees in the y-z plane.
 xdotool mousemove --sync $((ax + 400)) $((Y + 400))
