@@ -5,7 +5,8 @@
 # first frame shown (median of 10 launches), peak resident memory, CPU while idle, and CPU and
 # frames shown per second with the rotation alone, the deformation alone and both together, at
 # scale 1 and again with QT_SCALE_FACTOR=2, the program's CPU beside the X server's. Frames shown
-# are counted by kantora_framecounter from the X server's damage reports on the drawing area.
+# are counted by kantora_framecounter from the X server's damage reports on the drawing area;
+# context switches per frame shown are those of all the program's threads.
 #
 # bench/measure_program.sh [--strict] <build-dir>
 #   Exits non-zero when the start-up, memory or idle target is missed; with --strict also when an
@@ -103,6 +104,8 @@ done
 
 # CPU jiffies (utime + stime) of a process, and jiffies over seconds as % of one core.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Context switches of all the process's threads: each is a wake-up or a preemption.
+switches() { cat "/proc/$1"/task/*/status 2>/dev/null | awk '/ctxt_switches:/ { n += $2 } END { print n + 0 }'; }
 percent() { # ticks seconds
   awk -v d="$1" -v hz="$(getconf CLK_TCK)" -v s="$2" 'BEGIN { printf "%.1f", 100 * d / hz / s }'
 }
@@ -148,12 +151,12 @@ measure() { # seconds
   # The drawing area in window pixels: at (200, 0), 694 x 690 logical pixels, times the scale.
   "$counter" "$window" "$1" $((200 * scale)) 0 $((694 * scale)) $((690 * scale)) >"$work/frames.txt" &
   local counter_pid=$!
-  local p0 x0 p1 x1
-  p0="$(cpu_ticks "$program_pid")" x0="$(cpu_ticks "$xvfb_pid")"
+  local p0 x0 s0 p1 x1 s1
+  p0="$(cpu_ticks "$program_pid")" x0="$(cpu_ticks "$xvfb_pid")" s0="$(switches "$program_pid")"
   sleep "$1"
-  p1="$(cpu_ticks "$program_pid")" x1="$(cpu_ticks "$xvfb_pid")"
+  p1="$(cpu_ticks "$program_pid")" x1="$(cpu_ticks "$xvfb_pid")" s1="$(switches "$program_pid")"
   wait "$counter_pid"
-  echo "$(percent $((p1 - p0)) "$1") $(percent $((x1 - x0)) "$1") $(awk '{ print $(NF - 5) }' "$work/frames.txt")"
+  echo "$(percent $((p1 - p0)) "$1") $(percent $((x1 - x0)) "$1") $(awk -v n=$((s1 - s0)) -v s="$1" 'BEGIN { printf "%.1f", n / s }') $(awk '{ print $(NF - 5) }' "$work/frames.txt")"
 }
 toggle() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
 
@@ -174,7 +177,7 @@ animations() {
 
 scale=1
 launch
-read -r idle idle_x idle_frames < <(measure "$IDLE_S")
+read -r idle idle_x _ idle_frames < <(measure "$IDLE_S")
 animations 1
 scale1_hwm_kb="$hwm_kb"
 finish
@@ -198,15 +201,16 @@ printf '%-40s %s ms   (runs: %s)\n' "start to first frame, median of $LAUNCHES" 
 printf '%-40s %.1f MB (VmHWM %.1f MB)\n' "peak resident memory (time -v)" \
   "$(awk -v k="$rss_kb" 'BEGIN { print k / 1024 }')" "$(awk -v k="$hwm_kb" 'BEGIN { print k / 1024 }')"
 printf '%-40s %5s %% CPU  %6s frames/s  (X server %s %%)\n' "idle, ${IDLE_S} s" "$idle" "$idle_frames" "$idle_x"
-printf '\n%-40s %8s %8s %10s %12s %8s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "X server %" "frames/s" "limit"
+printf '\n%-40s %8s %8s %10s %12s %8s %15s\n' "animation, ${ANIMATION_S} s each" "CPU %" "limit" "X server %" "frames/s" "limit" "switches/frame"
 animation_status=0
-row() { # name "cpu xcpu frames" limit; a verdict here marks the animation targets missed
-  local cpu_used x_used frames verdict=""
-  read -r cpu_used x_used frames <<<"$2"
+row() { # name "cpu xcpu switches/s frames/s" limit; a verdict here marks the animation targets missed
+  local cpu_used x_used switched frames per_frame verdict=""
+  read -r cpu_used x_used switched frames <<<"$2"
+  per_frame="$(awk -v n="$switched" -v f="$frames" 'BEGIN { if (f > 0) printf "%.1f", n / f; else print "-" }')"
   [ "$3" != "-" ] && [ -n "$(over "$cpu_used" "$3")" ] && verdict="CPU MISSED"
   [ -n "$(over "$frames" "$FRAMES_LIMIT")" ] && verdict="${verdict:+$verdict, }frames MISSED"
   [ -z "$verdict" ] || animation_status=1
-  printf '%-40s %8s %8s %10s %12s %8s  %s\n' "$1" "$cpu_used" "$3" "$x_used" "$frames" "$FRAMES_LIMIT" "$verdict"
+  printf '%-40s %8s %8s %10s %12s %8s %15s  %s\n' "$1" "$cpu_used" "$3" "$x_used" "$frames" "$FRAMES_LIMIT" "$per_frame" "$verdict"
 }
 row "rotation alone" "$rotating_1" "$ROTATION_LIMIT_1"
 row "deformation alone" "$deforming_1" "-"
