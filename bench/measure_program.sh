@@ -86,7 +86,8 @@ trap cleanup EXIT
 "${xpin[@]}" Xvfb "$display" -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
-for _ in $(seq 100); do
+# A loaded core may take seconds to start the server.
+for _ in $(seq 400); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05
 done
