@@ -114,16 +114,33 @@ int boundOf(const Unfolding &u, const QRectF &room)
     return int(std::ceil(area / printableArea(room) - 1e-9));
 }
 
+// The texts of the pages, for pieces grown beside them in the band above the room.
+struct PageTexts
+{
+    std::vector<QPolygonF> first, every; // in the room's coordinates
+};
+
 // Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
-// face found no room on an empty page.
+// face found no room on an empty page. Given the texts, the pieces reach up into the band
+// beside them.
+
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
                        int seed, Growth growth, double clearance, bool openTabs, bool columns,
-                       int rebuilds = 0)
+                       int rebuilds = 0, const PageTexts *texts = nullptr)
 {
     Attempt a;
     UnfoldOptions options;
     options.width = room.width();
     options.height = room.height();
+    const double band = texts ? BandHeight : 0.0;
+    if (texts) {
+        options.height += band;
+        for (const auto &[from, to] : {std::pair(&texts->first, &options.firstPageTexts),
+                                       {&texts->every, &options.pageTexts}}) {
+            for (const QPolygonF &t : *from)
+                to->push_back(t.translated(0, band));
+        }
+    }
     options.seedFace = seed;
     options.growth = growth;
     options.inPlace = true;
@@ -137,7 +154,7 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
         return {};
     a.bound = boundOf(a.unfolding, room);
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        a.placements.push_back({pages[p], QTransform()});
+        a.placements.push_back({pages[p], QTransform::fromTranslate(0, -band)});
         a.pages = std::max(a.pages, pages[p] + 1);
         if (pages[p] > 0)
             a.left += areaOf(a.unfolding.pieces[p]);
@@ -215,6 +232,63 @@ bool addPieceNumber(NetLayout &net, int piece, const std::vector<const NetFace *
     return false;
 }
 
+// The title and the page's number on every page, the legend on the first.
+void addPageTexts(NetLayout &net, const NetRequest &request)
+{
+    const QString title = QStringLiteral("%1 · Pyramiden %2 % · Kante %3 mm")
+                              .arg(request.solidName)
+                              .arg(request.pyramidPercent)
+                              .arg(millimetres(request.edge));
+    for (int page = 0; page < net.pageCount; ++page) {
+        net.pageTexts.push_back(pageText(title, NetMargin, NetMargin, TitleSize, page));
+        const QString number = QStringLiteral("Seite %1 von %2").arg(page + 1).arg(net.pageCount);
+        NetText n = pageText(number, 0, NetMargin, TitleSize, page);
+        const double w = n.box[1].x();
+        n.box.translate(net.paper.width() - NetMargin - w, 0);
+        net.pageTexts.push_back(n);
+    }
+    const double legendTop = NetMargin + TitleSize + 2.5;
+    double x = NetMargin;
+    const struct
+    {
+        NetLineKind kind;
+        const char *text;
+    } legend[] = {{NetLineKind::Cut, "Schneiden"},
+                  {NetLineKind::Mountain, "Bergfalte"},
+                  {NetLineKind::Valley, "Talfalte"}};
+    for (const auto &entry : legend) {
+        NetEdge sample;
+        sample.kind = entry.kind;
+        sample.line = QLineF(x, legendTop + LegendSize / 2, x + 12.0, legendTop + LegendSize / 2);
+        net.legend.push_back(sample);
+        net.pageTexts.push_back(
+            pageText(QString::fromUtf8(entry.text), x + 14.0, legendTop, LegendSize, 0));
+        x += 14.0 + net.pageTexts.back().box[1].x() - net.pageTexts.back().box[0].x() + 6.0;
+    }
+}
+
+// The boxes of a one-page net's texts in the room's coordinates: the title and the page's
+// number, on every page, and the legend's row, on the first.
+PageTexts textsAround(const NetLayout &room, const NetRequest &request)
+{
+    NetLayout scratch;
+    scratch.paper = room.paper;
+    scratch.pageCount = 1;
+    addPageTexts(scratch, request);
+    PageTexts texts;
+    const QPointF origin = room.room.topLeft();
+    for (std::size_t k = 0; k < scratch.pageTexts.size(); ++k)
+        (k < 2 ? texts.every : texts.first).push_back(scratch.pageTexts[k].box.translated(-origin));
+    for (const NetEdge &e : scratch.legend) {
+        // The line as drawn, its stroke included.
+        const QRectF line =
+            QRectF(e.line.p1(), e.line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5);
+        texts.first.push_back(
+            boxAt(line.left(), line.top(), line.width(), line.height()).translated(-origin));
+    }
+    return texts;
+}
+
 } // namespace
 
 NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
@@ -276,9 +350,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         Growth growth;
         bool openTabs, columns;
     };
-    const auto grownInPlace = [&](const InPlaceTry &t, int rebuilds) {
+    const auto grownInPlace = [&](const InPlaceTry &t, int rebuilds,
+                                  const PageTexts *texts = nullptr) {
         return inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.openTabs,
-                              t.columns, rebuilds);
+                              t.columns, rebuilds, texts);
     };
     std::optional<std::pair<double, InPlaceTry>> closest; // and what it left past the first page
     for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
@@ -313,6 +388,38 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         Attempt a = grownInPlace(closest->second, Rebuilds);
         if (a.pages > 0 && a.score() < best.score())
             best = std::move(a);
+    }
+    // Still a page over: the band above the room is empty but for the texts; pieces grown
+    // beside them, the closest rebuilt in windows again, kept only where they take one page.
+    if (best.bound == 1 && best.pages > 1) {
+        const PageTexts texts = textsAround(net, request);
+        std::vector<std::function<Attempt()>> attempts;
+        std::vector<InPlaceTry> tries;
+        for (int seed = 0; seed < seeds; ++seed) {
+            for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
+                for (int kind = 0; kind < 4; ++kind) {
+                    const InPlaceTry t{seed, growth, kind % 2 == 0, kind >= 2};
+                    tries.push_back(t);
+                    attempts.push_back(
+                        [&grownInPlace, &texts, t] { return grownInPlace(t, 0, &texts); });
+                }
+            }
+        }
+        std::vector<Attempt> results = runAttempts(attempts);
+        std::optional<std::pair<double, InPlaceTry>> beside;
+        for (std::size_t k = 0; k < results.size(); ++k) {
+            Attempt &a = results[k];
+            if (a.pages == 1 && a.score() < best.score())
+                best = std::move(a);
+            else if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
+                     (!beside || a.left < beside->first))
+                beside = {a.left, tries[k]};
+        }
+        if (best.pages > 1 && beside) {
+            Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
+            if (a.pages == 1 && a.score() < best.score())
+                best = std::move(a);
+        }
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);
@@ -379,35 +486,6 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         (net.paper.width() - 2 * NetMargin) * (net.paper.height() - 2 * NetMargin);
     net.areaBound = int(std::ceil(area / printable - 1e-9));
 
-    const QString title = QStringLiteral("%1 · Pyramiden %2 % · Kante %3 mm")
-                              .arg(request.solidName)
-                              .arg(request.pyramidPercent)
-                              .arg(millimetres(request.edge));
-    for (int page = 0; page < net.pageCount; ++page) {
-        net.pageTexts.push_back(pageText(title, NetMargin, NetMargin, TitleSize, page));
-        const QString number = QStringLiteral("Seite %1 von %2").arg(page + 1).arg(net.pageCount);
-        NetText n = pageText(number, 0, NetMargin, TitleSize, page);
-        const double w = n.box[1].x();
-        n.box.translate(net.paper.width() - NetMargin - w, 0);
-        net.pageTexts.push_back(n);
-    }
-    const double legendTop = NetMargin + TitleSize + 2.5;
-    double x = NetMargin;
-    const struct
-    {
-        NetLineKind kind;
-        const char *text;
-    } legend[] = {{NetLineKind::Cut, "Schneiden"},
-                  {NetLineKind::Mountain, "Bergfalte"},
-                  {NetLineKind::Valley, "Talfalte"}};
-    for (const auto &entry : legend) {
-        NetEdge sample;
-        sample.kind = entry.kind;
-        sample.line = QLineF(x, legendTop + LegendSize / 2, x + 12.0, legendTop + LegendSize / 2);
-        net.legend.push_back(sample);
-        net.pageTexts.push_back(
-            pageText(QString::fromUtf8(entry.text), x + 14.0, legendTop, LegendSize, 0));
-        x += 14.0 + net.pageTexts.back().box[1].x() - net.pageTexts.back().box[0].x() + 6.0;
-    }
+    addPageTexts(net, request);
     return net;
 }

@@ -209,6 +209,7 @@ public:
         m_tabOn.resize(m_s.faces.size());
         for (std::size_t f = 0; f < m_s.faces.size(); ++f)
             m_tabOn[f].assign(m_s.faces[f].corners.size(), 0);
+        startPage(0);
         if (!fillPages(m_o.seedFace % std::max<int>(1, int(m_byArea.size())), true)) {
             m_out.pageOf.clear();
             return std::move(m_out);
@@ -275,8 +276,7 @@ public:
                 ++page;
                 emptyPage = true;
                 refused.clear();
-                m_fixed.clear();
-                m_contacts.clear();
+                startPage(page);
                 continue;
             }
             seedRank = 0;
@@ -304,6 +304,22 @@ public:
                 const FaceSide nb = m_e.neighbour[pf.face][i];
                 if (m_out.pieceOf[nb.face] != m_out.pieceOf[pf.face] || !joined(pf.face, i))
                     m_contacts.push_back({pf.outline, i});
+            }
+        }
+    }
+
+    // An empty page but for its texts, whose sides are places for faces as a piece's are.
+    void startPage(int page)
+    {
+        m_fixed.clear();
+        m_contacts.clear();
+        for (const auto *texts : {&m_o.pageTexts, &m_o.firstPageTexts}) {
+            if (page > 0 && texts == &m_o.firstPageTexts)
+                continue;
+            for (const QPolygonF &t : *texts) {
+                m_fixed.push_back({t, t.boundingRect()});
+                for (int i = 0; i < int(t.size()); ++i)
+                    m_contacts.push_back({t, i});
             }
         }
     }
@@ -460,8 +476,7 @@ public:
             if (off[f])
                 m_parentSide[f] = -1;
         }
-        m_fixed.clear();
-        m_contacts.clear();
+        startPage(0);
         for (Piece &piece : kept) {
             const int p = int(m_out.pieces.size());
             for (std::size_t k = 0; k < piece.faces.size(); ++k) {

@@ -87,6 +87,9 @@ struct UnfoldOptions
     // Grown in place and past the first page: up to this many windows of the first page are
     // taken off and grown again, each kept where that leaves less for the later pages.
     int rebuilds = 0;
+    // Grown in place: what is printed on the pages besides the pieces, kept clear like a piece,
+    // on the first page and on every later one.
+    std::vector<QPolygonF> firstPageTexts, pageTexts;
 };
 
 struct Unfolding

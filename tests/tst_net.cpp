@@ -145,6 +145,32 @@ void allInside(const NetLayout &net)
         check(t.box, t.page, "page text");
 }
 
+// No face, tab or number of a page reaches into its texts or the legend's lines.
+void clearOfPageTexts(const NetLayout &net)
+{
+    std::vector<std::pair<int, QPolygonF>> texts;
+    for (const NetText &t : net.pageTexts)
+        texts.push_back({t.page, t.box});
+    for (const NetEdge &e : net.legend)
+        texts.push_back({0, QPolygonF{e.line.p1(), e.line.p2()}});
+    const auto check = [&](const QPolygonF &p, int page, const char *what) {
+        for (const auto &[textPage, box] : texts) {
+            if (textPage == page)
+                QVERIFY2(polygonDistance(p, box) > 0.0,
+                         qPrintable(QStringLiteral("a %1 on the page's texts at %2, %3")
+                                        .arg(QLatin1String(what))
+                                        .arg(p[0].x())
+                                        .arg(p[0].y())));
+        }
+    };
+    for (const NetFace &f : net.faces)
+        check(f.outline, f.page, "face");
+    for (const NetTab &t : net.tabs)
+        check(t.outline, t.page, "tab");
+    for (const NetText &t : net.labels)
+        check(t.box, t.page, "label");
+}
+
 } // namespace
 
 class TestNet : public QObject
@@ -404,14 +430,35 @@ private slots:
         QCOMPARE(b.net.pageCount, 1);
     }
 
-    // Faces and tabs that fill most of a page, two faces left for a second one after growing
-    // in place: rebuilding windows of the page brings them onto it.
+    // Faces and tabs that fill most of a page, a few faces left for a second one after growing
+    // in place: rebuilding windows of the page, or growing the pieces up beside the page's
+    // texts, brings them onto it, clear of the texts.
+    void rebuiltOnOnePage_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("Rhombendodekaeder 200 % A4") << 4018 << 200 << "a4" << false;
+        QTest::newRow("Oktaederstumpf 50 % Letter") << 4011 << 50 << "letter" << false;
+        QTest::newRow("Deltoid-24-Flächner 100 % A3") << 4019 << 100 << "a3" << false;
+    }
     void rebuiltOnOnePage()
     {
-        const Built b = build(m_viewer, 4018, 200);
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        NetRequest request;
+        request.paper = PaperByKey(paper);
+        request.landscape = landscape;
+        const Built b = build(m_viewer, id, percent, request);
+        QCOMPARE(b.net.missingTabs, 0);
+        QCOMPARE(b.net.missingLabels, 0);
         QCOMPARE(b.net.areaBound, 1);
         QCOMPARE(b.net.pageCount, 1);
         allInside(b.net);
+        clearOfPageTexts(b.net);
     }
 
     void papers_data()
