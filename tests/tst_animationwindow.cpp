@@ -154,12 +154,12 @@ void TestAnimationWindow::savedFromTheWindow()
         dialog->findChildren<QSpinBox *>().value(0)->setValue(Frames);
         dialog->accept();
     });
-    // Typed as a user does: selectFile() leaves the name field alone once it has the focus.
+    // Into the name field, which selectFile() leaves alone once the field has the focus; set,
+    // not typed, so that the completer's popup cannot take keys meant for the field.
     whenShown<QFileDialog>([gif](QFileDialog *files) {
         auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
-        name->selectAll();
-        QTest::keyClicks(name, gif);
+        name->setText(gif);
         QMetaObject::invokeMethod(files, "accept");
     });
     // A window shortcut needs its window active; the dialogs of the rows before were.
