@@ -249,20 +249,13 @@ void addPageTexts(NetLayout &net, const NetRequest &request)
     }
     const double legendTop = NetMargin + TitleSize + 2.5;
     double x = NetMargin;
-    const struct
-    {
-        NetLineKind kind;
-        const char *text;
-    } legend[] = {{NetLineKind::Cut, "Schneiden"},
-                  {NetLineKind::Mountain, "Bergfalte"},
-                  {NetLineKind::Valley, "Talfalte"}};
-    for (const auto &entry : legend) {
+    for (const NetLineKindRow &entry : NetLineKinds) {
         NetEdge sample;
         sample.kind = entry.kind;
         sample.line = QLineF(x, legendTop + LegendSize / 2, x + 12.0, legendTop + LegendSize / 2);
         net.legend.push_back(sample);
         net.pageTexts.push_back(
-            pageText(QString::fromUtf8(entry.text), x + 14.0, legendTop, LegendSize, 0));
+            pageText(QString::fromUtf8(entry.legend), x + 14.0, legendTop, LegendSize, 0));
         x += 14.0 + net.pageTexts.back().box[1].x() - net.pageTexts.back().box[0].x() + 6.0;
     }
 }

@@ -25,6 +25,17 @@ struct NetRequest
 
 enum class NetLineKind { Cut, Mountain, Valley };
 
+// The kinds of line in their legend's order: the legend's word and the SVG group's id.
+struct NetLineKindRow
+{
+    NetLineKind kind;
+    const char *legend; // UTF-8
+    const char *svgGroup;
+};
+inline constexpr NetLineKindRow NetLineKinds[] = {{NetLineKind::Cut, "Schneiden", "cut"},
+                                                  {NetLineKind::Mountain, "Bergfalte", "mountain"},
+                                                  {NetLineKind::Valley, "Talfalte", "valley"}};
+
 // A text fitted into a box (baseline left, baseline right, top right, top left): its em is
 // the given size, its baseline lies descent above the box's bottom and it runs exactly from the
 // box's left to its right.

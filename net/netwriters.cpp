@@ -297,15 +297,8 @@ QByteArray NetSvg(const NetLayout &net, const NetRequest &request)
                hex(colours[i]) + "\"/>\n";
     }
     out += "</g>\n";
-    const struct
-    {
-        NetLineKind kind;
-        const char *id;
-    } groups[] = {{NetLineKind::Cut, "cut"},
-                  {NetLineKind::Mountain, "mountain"},
-                  {NetLineKind::Valley, "valley"}};
-    for (const auto &g : groups) {
-        out += QByteArray("<g id=\"") + g.id + "\" stroke=\"#000\" stroke-width=\"" +
+    for (const NetLineKindRow &g : NetLineKinds) {
+        out += QByteArray("<g id=\"") + g.svgGroup + "\" stroke=\"#000\" stroke-width=\"" +
                num(LineWidth) + "\" fill=\"none\"" + dashAttribute(g.kind) + ">\n";
         for (const NetEdge &e : net.edges) {
             if (e.kind != g.kind)
