@@ -122,10 +122,16 @@ heard="$(atspi hear Seitenflächen Decrease 2)"
 ok "a number field announces each new value to the screen reader"
 
 # --- What the drawing area and the buttons say ------------------------------------------------
+# described NAME TEXT: the control's description becomes TEXT within 10 s; an action's press
+# clicks a moment after it returns, so the description may still be the one before
 described() {
     local got
-    got="$(atspi describe "$1")"
-    [ "$got" = "$2" ] || fail "$1 is described as \"$got\", not \"$2\""
+    for _ in $(seq 50); do
+        got="$(atspi describe "$1")"
+        [ "$got" = "$2" ] && return 0
+        sleep 0.2
+    done
+    fail "$1 is described as \"$got\", not \"$2\""
 }
 described Zeichenfläche "Abgeschrägtes Dodekaeder, bunte Flächen, dreht sich nicht"
 described Rotation "Rotation steht"
