@@ -24,8 +24,9 @@ fi
 
 BUS_PID=""
 LAUNCHER_PID=""
-# The launcher's own bus and the registry end with the session bus they belong to.
-trap 'status=$?; stop "$KANTORA_PID"; stop "$LAUNCHER_PID"; stop "$BUS_PID"; (exit $status); cleanup' EXIT
+# The launcher's own bus and the registry end with the session bus they belong to. Without
+# set +e a failed run's status would end the trap before cleanup stops Xvfb.
+trap 'status=$?; set +e; stop "$KANTORA_PID"; stop "$LAUNCHER_PID"; stop "$BUS_PID"; (exit $status); cleanup' EXIT
 
 start_display 1280x1024
 : >"$WORK/bus"
