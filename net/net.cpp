@@ -123,7 +123,6 @@ struct PageTexts
 // Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
 // face found no room on an empty page. Given the texts, the pieces reach up into the band
 // beside them.
-
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
                        int seed, Growth growth, double clearance, bool openTabs, bool columns,
                        int rebuilds = 0, const PageTexts *texts = nullptr)
@@ -262,14 +261,14 @@ void addPageTexts(NetLayout &net, const NetRequest &request)
 
 // The boxes of a one-page net's texts in the room's coordinates: the title and the page's
 // number, on every page, and the legend's row, on the first.
-PageTexts textsAround(const NetLayout &room, const NetRequest &request)
+PageTexts textsAround(const NetLayout &net, const NetRequest &request)
 {
     NetLayout scratch;
-    scratch.paper = room.paper;
+    scratch.paper = net.paper;
     scratch.pageCount = 1;
     addPageTexts(scratch, request);
     PageTexts texts;
-    const QPointF origin = room.room.topLeft();
+    const QPointF origin = net.room.topLeft();
     for (std::size_t k = 0; k < scratch.pageTexts.size(); ++k)
         (k < 2 ? texts.every : texts.first).push_back(scratch.pageTexts[k].box.translated(-origin));
     for (const NetEdge &e : scratch.legend) {
