@@ -167,6 +167,10 @@ void FrameComposer::DrawFaces()
         PaintFacesByDepth();
         return;
     }
+    if (m_skipCovered && m_n == m_state->FaceCount && closedSurface()) {
+        DrawEdgesOnce();
+        return;
+    }
     for (int i = 0; i < m_n; ++i) {
         const FaceText &face = m_state->Faces[i];
         const int first = face.vertex(0);
@@ -416,6 +420,43 @@ void FrameComposer::PaintCoveredFaces(const int *order, int n)
                     ++m_skipped.markers;
             }
             m_canvas->setBrushColor(kept);
+        }
+    }
+}
+
+// Lines and markers of one colour cover what they cover again, whichever way a line runs: the
+// last draw of each gives the pixels the earlier ones would have given, in the same order.
+void FrameComposer::DrawEdgesOnce()
+{
+    const int n = m_state->FaceCount;
+    for (int v = 0; v < m_state->VertexCount; ++v)
+        m_vertexPixels[std::size_t(v)] = vertexPixel(v);
+    std::array<int, VertexCapacity> lastMarker;
+    std::fill_n(lastMarker.begin(), m_state->VertexCount, -1);
+    for (int f = 0; f < n; ++f) {
+        for (int k = 0; k < 3; ++k)
+            lastMarker[std::size_t(m_state->Faces[f].vertex(k))] = f;
+    }
+    for (int f = 0; f < n; ++f) {
+        const FaceText &face = m_state->Faces[f];
+        for (int k = 0; k < 3; ++k) {
+            const QPoint from = m_vertexPixels[std::size_t(face.vertex(k))];
+            const int end = face.vertex((k + 1) % 3);
+            const QPoint to = m_vertexPixels[std::size_t(end)];
+            if (m_across[std::size_t(3 * f + k)] < f) {
+                m_canvas->moveTo(from.x(), from.y());
+                m_canvas->lineTo(to.x(), to.y());
+            } else {
+                ++m_skipped.edges;
+            }
+            if (!m_state->ShowPoints)
+                continue;
+            if (lastMarker[std::size_t(end)] == f) {
+                m_canvas->setBrushColor(clYellow);
+                drawMarker(to);
+            } else {
+                ++m_skipped.markers;
+            }
         }
     }
 }

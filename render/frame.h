@@ -107,6 +107,8 @@ private:
     // again only when the faces change.
     bool closedSurface();
     void PaintCoveredFaces(const int *order, int n);
+    // The edge model of a closed surface: each edge and marker drawn only where it is drawn last.
+    void DrawEdgesOnce();
     void SelectFaceBrush();
     void drawMarker(QPoint at);
     QPoint vertexPixel(int i) const;

@@ -405,7 +405,8 @@ void TestFrame::skippingChangesNoPixel()
             scene.turnYZ = pose[1];
             scene.turnXZ = pose[2];
             const int faces = SetUpScene(m_viewer, scene);
-            for (const DrawingMode mode : {DrawingMode::ColouredFaces, DrawingMode::HiddenEdges}) {
+            for (const DrawingMode mode :
+                 {DrawingMode::ColouredFaces, DrawingMode::HiddenEdges, DrawingMode::EdgeModel}) {
                 scene.mode = mode;
                 for (const bool markers : {false, true}) {
                     m_viewer.state().ShowPoints = markers;
