@@ -123,6 +123,17 @@ Built build(Viewer &viewer, int id, int percent, const NetRequest &base = {})
     return b;
 }
 
+// Each face, tab and number of the net with its page and what it is.
+template <typename Check> void eachShape(const NetLayout &net, const Check &check)
+{
+    for (const NetFace &f : net.faces)
+        check(f.outline, f.page, "face");
+    for (const NetTab &t : net.tabs)
+        check(t.outline, t.page, "tab");
+    for (const NetText &t : net.labels)
+        check(t.box, t.page, "label");
+}
+
 void allInside(const NetLayout &net)
 {
     const QRectF inner(NetMargin, NetMargin, net.paper.width() - 2 * NetMargin,
@@ -135,12 +146,7 @@ void allInside(const NetLayout &net)
                      qPrintable(QStringLiteral("%1 at %2, %3").arg(what).arg(v.x()).arg(v.y())));
         }
     };
-    for (const NetFace &f : net.faces)
-        check(f.outline, f.page, "face");
-    for (const NetTab &t : net.tabs)
-        check(t.outline, t.page, "tab");
-    for (const NetText &t : net.labels)
-        check(t.box, t.page, "label");
+    eachShape(net, check);
     for (const NetText &t : net.pageTexts)
         check(t.box, t.page, "page text");
 }
@@ -163,12 +169,7 @@ void clearOfPageTexts(const NetLayout &net)
                                         .arg(p[0].y())));
         }
     };
-    for (const NetFace &f : net.faces)
-        check(f.outline, f.page, "face");
-    for (const NetTab &t : net.tabs)
-        check(t.outline, t.page, "tab");
-    for (const NetText &t : net.labels)
-        check(t.box, t.page, "label");
+    eachShape(net, check);
 }
 
 } // namespace
