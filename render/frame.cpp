@@ -336,6 +336,20 @@ bool FrameComposer::closedSurface()
     return true;
 }
 
+void FrameComposer::placeFaces(const int *order, int n, std::array<int, PaintCapacity> &place,
+                               std::array<int, VertexCapacity> &lastAtVertex)
+{
+    for (int v = 0; v < m_state->VertexCount; ++v)
+        m_vertexPixels[std::size_t(v)] = vertexPixel(v);
+    std::fill_n(lastAtVertex.begin(), m_state->VertexCount, -1);
+    for (int e = 0; e < n; ++e) {
+        const int f = order ? order[e] : e;
+        place[std::size_t(f)] = e;
+        for (int k = 0; k < 3; ++k)
+            lastAtVertex[std::size_t(m_state->Faces[f].vertex(k))] = e;
+    }
+}
+
 // At a pixel on no edge of a closed surface's picture, as many faces over it turn one way as the
 // other. So every pixel of a face lies in some face turning the other way too, and when all of
 // those come later, they paint it again (a face's fill or outline takes every pixel of its
@@ -345,17 +359,9 @@ bool FrameComposer::closedSurface()
 // Faces of no area turn neither way and are always drawn.
 void FrameComposer::PaintCoveredFaces(const int *order, int n)
 {
-    for (int v = 0; v < m_state->VertexCount; ++v)
-        m_vertexPixels[std::size_t(v)] = vertexPixel(v);
     std::array<int, PaintCapacity> place;
     std::array<int, VertexCapacity> lastMarker;
-    std::fill_n(lastMarker.begin(), m_state->VertexCount, -1);
-    for (int e = 0; e < n; ++e) {
-        const FaceText &face = m_state->Faces[order[e]];
-        place[std::size_t(order[e])] = e;
-        for (int k = 0; k < 3; ++k)
-            lastMarker[std::size_t(face.vertex(k))] = e;
-    }
+    placeFaces(order, n, place, lastMarker);
     // Cells of 2^shift pixels, at most GridCells a side; what lies beyond goes to the border ones.
     constexpr int GridCells = 64;
     int shift = 0;
@@ -429,21 +435,16 @@ void FrameComposer::PaintCoveredFaces(const int *order, int n)
 void FrameComposer::DrawEdgesOnce()
 {
     const int n = m_state->FaceCount;
-    for (int v = 0; v < m_state->VertexCount; ++v)
-        m_vertexPixels[std::size_t(v)] = vertexPixel(v);
+    std::array<int, PaintCapacity> place;
     std::array<int, VertexCapacity> lastMarker;
-    std::fill_n(lastMarker.begin(), m_state->VertexCount, -1);
-    for (int f = 0; f < n; ++f) {
-        for (int k = 0; k < 3; ++k)
-            lastMarker[std::size_t(m_state->Faces[f].vertex(k))] = f;
-    }
+    placeFaces(nullptr, n, place, lastMarker);
     for (int f = 0; f < n; ++f) {
         const FaceText &face = m_state->Faces[f];
         for (int k = 0; k < 3; ++k) {
             const QPoint from = m_vertexPixels[std::size_t(face.vertex(k))];
             const int end = face.vertex((k + 1) % 3);
             const QPoint to = m_vertexPixels[std::size_t(end)];
-            if (m_across[std::size_t(3 * f + k)] < f) {
+            if (place[std::size_t(m_across[std::size_t(3 * f + k)])] < place[std::size_t(f)]) {
                 m_canvas->moveTo(from.x(), from.y());
                 m_canvas->lineTo(to.x(), to.y());
             } else {
@@ -451,7 +452,7 @@ void FrameComposer::DrawEdgesOnce()
             }
             if (!m_state->ShowPoints)
                 continue;
-            if (lastMarker[std::size_t(end)] == f) {
+            if (lastMarker[std::size_t(end)] == place[std::size_t(f)]) {
                 m_canvas->setBrushColor(clYellow);
                 drawMarker(to);
             } else {

@@ -106,6 +106,10 @@ private:
     // m_across then holds the face across each edge and m_winding their orientation. Worked out
     // again only when the faces change.
     bool closedSurface();
+    // The vertices' pixels into m_vertexPixels, each face's place among the n drawn in order
+    // (their own order when null) and the last place at each vertex, where its marker goes.
+    void placeFaces(const int *order, int n, std::array<int, PaintCapacity> &place,
+                    std::array<int, VertexCapacity> &lastAtVertex);
     void PaintCoveredFaces(const int *order, int n);
     // The edge model of a closed surface: each edge and marker drawn only where it is drawn last.
     void DrawEdgesOnce();
