@@ -231,8 +231,8 @@ bool addPieceNumber(NetLayout &net, int piece, const std::vector<const NetFace *
     return false;
 }
 
-// The title and the page's number on every page, the legend on the first.
-void addPageTexts(NetLayout &net, const NetRequest &request)
+// The title and the page's number on every page.
+void addPageHeadings(NetLayout &net, const NetRequest &request)
 {
     const QString title = QStringLiteral("%1 · Pyramiden %2 % · Kante %3 mm")
                               .arg(request.solidName)
@@ -246,6 +246,11 @@ void addPageTexts(NetLayout &net, const NetRequest &request)
         n.box.translate(net.paper.width() - NetMargin - w, 0);
         net.pageTexts.push_back(n);
     }
+}
+
+// The legend's sample lines and words, on the first page.
+void addLegend(NetLayout &net)
+{
     const double legendTop = NetMargin + TitleSize + 2.5;
     double x = NetMargin;
     for (const NetLineKindRow &entry : NetLineKinds) {
@@ -266,11 +271,15 @@ PageTexts textsAround(const NetLayout &net, const NetRequest &request)
     NetLayout scratch;
     scratch.paper = net.paper;
     scratch.pageCount = 1;
-    addPageTexts(scratch, request);
     PageTexts texts;
     const QPointF origin = net.room.topLeft();
-    for (std::size_t k = 0; k < scratch.pageTexts.size(); ++k)
-        (k < 2 ? texts.every : texts.first).push_back(scratch.pageTexts[k].box.translated(-origin));
+    addPageHeadings(scratch, request);
+    for (const NetText &t : scratch.pageTexts)
+        texts.every.push_back(t.box.translated(-origin));
+    scratch.pageTexts.clear();
+    addLegend(scratch);
+    for (const NetText &t : scratch.pageTexts)
+        texts.first.push_back(t.box.translated(-origin));
     for (const NetEdge &e : scratch.legend) {
         // The line as drawn, its stroke included.
         const QRectF line =
@@ -347,20 +356,24 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         return inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.openTabs,
                               t.columns, rebuilds, texts);
     };
-    std::optional<std::pair<double, InPlaceTry>> closest; // and what it left past the first page
-    for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
-        if (from > 0 && best.bound > 1)
-            break;
+    // What an attempt left past the first page, for the one that leaves least: rebuilding its
+    // windows starts from it.
+    using Closest = std::optional<std::pair<double, InPlaceTry>>;
+    // Pieces grown in place from the first faces [from, to), with or without the growth by hull,
+    // each attempt that takes pages offered to keep.
+    const auto growRound = [&](int from, int to, bool hull, const PageTexts *texts,
+                               Closest &closest, const std::function<void(Attempt &)> &keep) {
         std::vector<std::function<Attempt()>> attempts;
         std::vector<InPlaceTry> tries;
-        for (int seed = from; seed < std::min(from + seeds, lastSeed); ++seed) {
+        for (int seed = from; seed < to; ++seed) {
             for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
-                if (from > 0 && growth == Growth::Hull)
+                if (!hull && growth == Growth::Hull)
                     continue;
                 for (int kind = 0; kind < 4; ++kind) {
                     const InPlaceTry t{seed, growth, kind % 2 == 0, kind >= 2};
                     tries.push_back(t);
-                    attempts.push_back([&grownInPlace, t] { return grownInPlace(t, 0); });
+                    attempts.push_back(
+                        [&grownInPlace, texts, t] { return grownInPlace(t, 0, texts); });
                 }
             }
         }
@@ -370,47 +383,40 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
                 (!closest || a.left < closest->first))
                 closest = {a.left, tries[k]};
-            if (a.pages > 0 && a.score() < best.score())
-                best = std::move(a);
+            if (a.pages > 0)
+                keep(a);
         }
+    };
+    const auto better = [&](Attempt &a) {
+        if (a.score() < best.score())
+            best = std::move(a);
+    };
+    const auto onOnePage = [&](Attempt &a) {
+        if (a.pages == 1)
+            better(a);
+    };
+    Closest closest;
+    for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
+        if (from > 0 && best.bound > 1)
+            break;
+        growRound(from, std::min(from + seeds, lastSeed), from == 0, nullptr, closest, better);
     }
     // A bound of one still a page over: the attempt that leaves least for the second page grows
     // windows of its first page again.
     if (best.bound == 1 && best.pages > 1 && closest) {
         Attempt a = grownInPlace(closest->second, Rebuilds);
-        if (a.pages > 0 && a.score() < best.score())
-            best = std::move(a);
+        if (a.pages > 0)
+            better(a);
     }
     // Still a page over: the band above the room is empty but for the texts; pieces grown
     // beside them, the closest rebuilt in windows again, kept only where they take one page.
     if (best.bound == 1 && best.pages > 1) {
         const PageTexts texts = textsAround(net, request);
-        std::vector<std::function<Attempt()>> attempts;
-        std::vector<InPlaceTry> tries;
-        for (int seed = 0; seed < seeds; ++seed) {
-            for (Growth growth : {Growth::Nearest, Growth::Hull, Growth::Highest}) {
-                for (int kind = 0; kind < 4; ++kind) {
-                    const InPlaceTry t{seed, growth, kind % 2 == 0, kind >= 2};
-                    tries.push_back(t);
-                    attempts.push_back(
-                        [&grownInPlace, &texts, t] { return grownInPlace(t, 0, &texts); });
-                }
-            }
-        }
-        std::vector<Attempt> results = runAttempts(attempts);
-        std::optional<std::pair<double, InPlaceTry>> beside;
-        for (std::size_t k = 0; k < results.size(); ++k) {
-            Attempt &a = results[k];
-            if (a.pages == 1 && a.score() < best.score())
-                best = std::move(a);
-            else if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
-                     (!beside || a.left < beside->first))
-                beside = {a.left, tries[k]};
-        }
+        Closest beside;
+        growRound(0, seeds, true, &texts, beside, onOnePage);
         if (best.pages > 1 && beside) {
             Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
-            if (a.pages == 1 && a.score() < best.score())
-                best = std::move(a);
+            onOnePage(a);
         }
     }
     const Unfolding &u = best.unfolding;
@@ -478,6 +484,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         (net.paper.width() - 2 * NetMargin) * (net.paper.height() - 2 * NetMargin);
     net.areaBound = int(std::ceil(area / printable - 1e-9));
 
-    addPageTexts(net, request);
+    addPageHeadings(net, request);
+    addLegend(net);
     return net;
 }

@@ -313,15 +313,16 @@ public:
     {
         m_fixed.clear();
         m_contacts.clear();
-        for (const auto *texts : {&m_o.pageTexts, &m_o.firstPageTexts}) {
-            if (page > 0 && texts == &m_o.firstPageTexts)
-                continue;
-            for (const QPolygonF &t : *texts) {
+        const auto fix = [this](const std::vector<QPolygonF> &texts) {
+            for (const QPolygonF &t : texts) {
                 m_fixed.push_back({t, t.boundingRect()});
                 for (int i = 0; i < int(t.size()); ++i)
                     m_contacts.push_back({t, i});
             }
-        }
+        };
+        fix(m_o.pageTexts);
+        if (page == 0)
+            fix(m_o.firstPageTexts);
     }
 
     // The area of the faces not on the first page.
