@@ -14,7 +14,7 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=common.sh
 source "$HERE/common.sh"
 
-prepare_run identify
+prepare_run
 
 # launch NAME ENV...: the program with extra environment, until its window shows a frame
 launch() {
@@ -66,22 +66,22 @@ compare plain dpi "$WINDOW_W" "$WINDOW_H"
 ok "a 192 dpi font setting leaves the window as it is"
 
 # --- Scaled by 2, 3 and 1.5 ---------------------------------------------------------------------
+# times_r R N: N logical pixels in device pixels at scale R, rounded
+times_r() { awk -v r="$1" -v n="$2" 'BEGIN { printf "%d", r * n + 0.5 }'; }
 # scaled_area R: starts the window at QT_SCALE_FACTOR=R and checks that its drawing area shows the
 # command line's --ratio R picture; leaves the window running with ax, Y set to the area's corner
 scaled_area() {
-    local r=$1 w h
+    local r=$1
     "$KANTORA" --export "$WORK/ratio$r.png" --ratio "$r" || fail "kantora --export --ratio $r"
     start_display 4200x3200
     launch "scaled$r" QT_SCALE_FACTOR="$r"
     eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID")"
     echo "window scaled by $r at $X,$Y size ${WIDTH}x$HEIGHT"
-    w=$(awk -v r="$r" -v n="$WINDOW_W" 'BEGIN { printf "%d", r * n + 0.5 }')
-    h=$(awk -v r="$r" -v n="$WINDOW_H" 'BEGIN { printf "%d", r * n + 0.5 }')
-    [ "$WIDTH" -eq "$w" ] && [ "$HEIGHT" -eq "$h" ] || fail "the window is not scaled by $r"
-    ax=$(awk -v x="$X" -v r="$r" -v n="$AREA_X" 'BEGIN { printf "%d", x + r * n + 0.5 }')
-    w=$(identify -format '%w' "$WORK/ratio$r.png")
-    h=$(identify -format '%h' "$WORK/ratio$r.png")
-    shot_matching "scaled$r" "ratio$r" "$ax" "$Y" "$w" "$h"
+    [ "$WIDTH" -eq "$(times_r "$r" "$WINDOW_W")" ] &&
+        [ "$HEIGHT" -eq "$(times_r "$r" "$WINDOW_H")" ] || fail "the window is not scaled by $r"
+    ax=$((X + $(times_r "$r" "$AREA_X")))
+    shot_matching "scaled$r" "ratio$r" "$ax" "$Y" "$(times_r "$r" "$AREA_W")" \
+        "$(times_r "$r" "$AREA_H")"
     [ "$diff" -eq 0 ] ||
         fail "scaled by $r, the drawing area differs from the ratio-$r picture in $diff pixels"
     ok "scaled by $r, the drawing area shows the picture drawn at device resolution"
