@@ -5,7 +5,8 @@
 program writes: faces, pieces, pages, the area bound (faces and tabs over the printable area,
 rounded up, measured with shapely from the SVG) and how long the program took.
 
-    net_table.py KANTORA WORKDIR [--all] [--paper a4|a3|letter] [--landscape] [--jobs N]
+    net_table.py KANTORA WORKDIR [--all] [--paper a4|a3|letter] [--landscape] [--edge MM]
+                 [--jobs N]
 
 --all: every solid at -50, 0, 50, 100 and 200 %, one line each, and how many keep their pages
 within 1.5 times the area bound.
@@ -28,6 +29,7 @@ parser.add_argument("work", type=Path)
 parser.add_argument("--all", action="store_true")
 parser.add_argument("--paper", default="a4")
 parser.add_argument("--landscape", action="store_true")
+parser.add_argument("--edge", default="30")
 parser.add_argument("--jobs", type=int, default=1)
 args = parser.parse_args()
 args.work.mkdir(parents=True, exist_ok=True)
@@ -46,7 +48,7 @@ percents = [-50, 0, 50, 100, 200] if args.all else [50]
 def measure(case):
     index, name, percent = case
     svg = args.work / f"net{index}.svg"
-    extra = ["--paper", args.paper] + (["--landscape"] if args.landscape else [])
+    extra = ["--paper", args.paper, "--edge", args.edge] + (["--landscape"] if args.landscape else [])
     start = time.monotonic()
     subprocess.run([args.kantora, "--net", str(svg), "--solid", name, "--pyramids", str(percent),
                     *extra], check=True)
