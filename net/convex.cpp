@@ -147,6 +147,7 @@ void PageObstacles::add(const QPolygonF &outline)
 {
     m_shapes.emplace_back(outline);
     const Span s = span(m_shapes.back().box(), 0.0);
+    m_spans.push_back(s);
     for (int y = s.y0; y <= s.y1; ++y) {
         for (int x = s.x0; x <= s.x1; ++x)
             m_cells[std::size_t(y * m_columns + x)].push_back(int(m_shapes.size()) - 1);
@@ -156,6 +157,7 @@ void PageObstacles::add(const QPolygonF &outline)
 void PageObstacles::clear()
 {
     m_shapes.clear();
+    m_spans.clear();
     for (std::vector<int> &cell : m_cells)
         cell.clear();
 }
@@ -173,7 +175,7 @@ bool PageObstacles::meets(const QPolygonF &placed, const QRectF &box, double gap
                     fb.bottom() + gap <= box.top() || box.bottom() + gap <= fb.top())
                     continue;
                 // Tested once, in the first cell it shares with the query.
-                const Span s = span(fb, 0.0);
+                const Span &s = m_spans[std::size_t(i)];
                 if (x != std::max(s.x0, q.x0) || y != std::max(s.y0, q.y0))
                     continue;
                 if (!shape)

@@ -68,6 +68,7 @@ private:
 
     int m_columns, m_rows;
     std::vector<ConvexShape> m_shapes;
+    std::vector<Span> m_spans; // the cells each shape is filed in
     std::vector<std::vector<int>> m_cells;
 };
 
