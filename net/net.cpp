@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "net/convex.h"
+#include "net/flattree.h"
 #include "net/packing.h"
 
 #include <QThread>
@@ -27,6 +28,11 @@ constexpr double PieceGap = 1.5;
 // seen to go).
 constexpr int Rebuilds = 197;
 constexpr double RebuiltLeft = 0.05;
+// One piece for a flat net: searches side by side, the swaps of each, and the millimetres kept
+// spare around the faces' box for the raster and the tabs outside the hull.
+constexpr int TreeSearches = 5;
+constexpr int TreeSwaps = 20000;
+constexpr double TreeSpare = 2.0;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -67,9 +73,9 @@ struct Attempt
     // Nothing missing first, then the fewest pages, then the fewest pieces.
     std::tuple<int, int, int> score() const
     {
-        return {unfolding.missingTabs + unfolding.missingLabels, pages,
-                int(unfolding.pieces.size())};
+        return {unfolding.missingTabs + unfolding.missingLabels, pages, pieces()};
     }
+    int pieces() const { return int(unfolding.pieces.size()); }
 };
 
 // The attempts share nothing and run side by side, but on no more threads than the process has
@@ -120,6 +126,25 @@ struct PageTexts
     std::vector<QPolygonF> first, every; // in the room's coordinates
 };
 
+// Pieces grown where they lie on the pages, band above the room: an attempt without pages where
+// a face found no room on an empty page.
+Attempt laidOut(Unfolding u, const QRectF &room, double band)
+{
+    Attempt a;
+    a.unfolding = std::move(u);
+    const std::vector<int> &pages = a.unfolding.pageOf;
+    if (pages.size() != a.unfolding.pieces.size())
+        return {};
+    a.bound = boundOf(a.unfolding, room);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        a.placements.push_back({pages[p], QTransform::fromTranslate(0, -band)});
+        a.pages = std::max(a.pages, pages[p] + 1);
+        if (pages[p] > 0)
+            a.left += areaOf(a.unfolding.pieces[p]);
+    }
+    return a;
+}
+
 // Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
 // face found no room on an empty page. Given the texts, the pieces reach up into the band
 // beside them.
@@ -127,7 +152,6 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
                        int seed, Growth growth, double clearance, bool openTabs, bool columns,
                        int rebuilds = 0, const PageTexts *texts = nullptr)
 {
-    Attempt a;
     UnfoldOptions options;
     options.width = room.width();
     options.height = room.height();
@@ -147,32 +171,14 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.openTabs = openTabs;
     options.columns = columns;
     options.rebuilds = rebuilds;
-    a.unfolding = Unfold(surface, edges, options);
-    const std::vector<int> &pages = a.unfolding.pageOf;
-    if (pages.size() != a.unfolding.pieces.size())
-        return {};
-    a.bound = boundOf(a.unfolding, room);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        a.placements.push_back({pages[p], QTransform::fromTranslate(0, -band)});
-        a.pages = std::max(a.pages, pages[p] + 1);
-        if (pages[p] > 0)
-            a.left += areaOf(a.unfolding.pieces[p]);
-    }
-    return a;
+    return laidOut(Unfold(surface, edges, options), room, band);
 }
 
-Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
+// The pieces packed onto the pages; the pages stay 0 where a piece fits no empty page.
+Attempt packed(Unfolding u, const QRectF &room, PackRule rule)
 {
     Attempt a;
-    UnfoldOptions options;
-    options.width = room.width() * share.width();
-    options.height = room.height() * share.height();
-    options.seedFace = seed;
-    options.growth = growth;
-    options.tailArea = tail.width();
-    options.tailScale = tail.height();
-    a.unfolding = Unfold(surface, edges, options);
+    a.unfolding = std::move(u);
     std::vector<std::vector<QPolygonF>> outlines;
     for (const Piece &piece : a.unfolding.pieces) {
         outlines.emplace_back();
@@ -189,12 +195,67 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
     a.placements =
         PackPieces(outlines, room.width(), room.height(), std::min(PieceGap, 2 * cell), cell, rule);
     for (const PiecePlacement &p : a.placements) {
-        if (p.page < 0)
-            throw KantoraError(
-                QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
+        if (p.page < 0) {
+            a.pages = 0;
+            break;
+        }
         a.pages = std::max(a.pages, p.page + 1);
     }
     return a;
+}
+
+Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
+                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
+{
+    UnfoldOptions options;
+    options.width = room.width() * share.width();
+    options.height = room.height() * share.height();
+    options.seedFace = seed;
+    options.growth = growth;
+    options.tailArea = tail.width();
+    options.tailScale = tail.height();
+    Attempt a = packed(Unfold(surface, edges, options), room, rule);
+    if (a.pages == 0)
+        throw KantoraError(
+            QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
+    return a;
+}
+
+// One piece for a flat net, laid flat along a spanning tree found by a local search
+// (FlatTree), its tabs inside its hull where they can be, a few searches side by side; the first
+// in their order that packs onto one page with every tab and number. The searches are counted
+// in swaps, not time, so that every machine finds the same net.
+std::optional<Attempt> flatOnePiece(const NetSurface &surface, const SurfaceEdges &edges,
+                                    const QRectF &room)
+{
+    // The first search in order that finds a piece: those after it stop, their answers unused.
+    std::atomic<int> found{TreeSearches};
+    std::vector<std::function<Attempt()>> attempts;
+    for (int k = 0; k < TreeSearches; ++k) {
+        attempts.push_back([&, k] {
+            UnfoldOptions options;
+            options.treeSide = FlatTree(surface, edges, room.width(), room.height(), TreeSpare,
+                                        unsigned(k), TreeSwaps, [&] { return found < k; });
+            if (options.treeSide.empty())
+                return Attempt();
+            // The faces alone fit the room: the tabs that do not lie inside the hull must find
+            // room in the spare millimetres, which packing shows.
+            options.width = room.width() + 2 * TabHeight;
+            options.height = room.height() + 2 * TabHeight;
+            Attempt a = packed(Unfold(surface, edges, options), room, PackRule::Lowest);
+            if (a.pages != 1 || a.pieces() != 1 ||
+                a.unfolding.missingTabs + a.unfolding.missingLabels > 0)
+                return Attempt();
+            for (int was = found; k < was && !found.compare_exchange_weak(was, k);)
+                ;
+            return a;
+        });
+    }
+    for (Attempt &a : runAttempts(attempts)) {
+        if (a.pages == 1)
+            return std::move(a);
+    }
+    return {};
 }
 
 // The piece's number on its largest face that has room for it.
@@ -418,6 +479,12 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
             onOnePage(a);
         }
+    }
+    // A flat net in more than one piece whose faces and tabs take no more than a page: one
+    // piece where a search finds one that fits.
+    if (request.pyramidPercent == 0 && best.bound == 1 && best.pieces() > 1) {
+        if (std::optional<Attempt> a = flatOnePiece(surface, edges, net.room))
+            best = std::move(*a);
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);
