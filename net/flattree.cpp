@@ -19,6 +19,8 @@ constexpr double Touch = -1e-9;
 constexpr double OverlapWeight = 200.0;
 // The swaps' heat, in millimetres past the room, from the first swap to the last.
 constexpr double StartHeat = 20.0, EndHeat = 0.2;
+// How many trees that fit are offered at most.
+constexpr int MaxAsked = 8;
 
 // splitmix64: the same numbers on every machine.
 class Draws
@@ -75,7 +77,9 @@ public:
         }
     }
 
-    std::vector<int> run(unsigned draw, int steps, const std::function<bool()> &stop)
+    std::vector<int> run(unsigned draw, int steps,
+                         const std::function<bool(const std::vector<int> &)> &fits,
+                         const std::function<bool()> &stop)
     {
         Draws draws(0x6b616e746f7261ULL ^ draw);
         const int n = int(m_local.size());
@@ -100,9 +104,20 @@ public:
             }
         }
         double cost = evaluate();
-        for (int step = 0; step < steps && cost > 0; ++step) {
+        int asked = 0;
+        bool changed = true;
+        for (int step = 0; step < steps; ++step) {
             if (step % 256 == 0 && stop && stop())
                 return {};
+            // A tree that fits, its tabs not yet placed: where they take too much room, the
+            // search goes on among the trees that fit.
+            if (cost <= 0 && changed) {
+                if (fits(m_layout.parentSide))
+                    return m_layout.parentSide;
+                if (++asked == MaxAsked)
+                    return {};
+                changed = false;
+            }
             const double heat = StartHeat * std::pow(EndHeat / StartHeat, double(step) / steps);
             const int out = pickOut(draws);
             const int in = pickIn(out, draws);
@@ -114,15 +129,14 @@ public:
             const double now = evaluate();
             if (now <= cost || draws.unit() < std::exp((cost - now) / heat)) {
                 cost = now;
+                changed = true;
             } else {
                 m_inTree[in] = 0;
                 m_inTree[out] = 1;
                 std::swap(m_layout, m_tried);
             }
         }
-        if (cost > 0)
-            return {};
-        return m_layout.parentSide;
+        return {};
     }
 
 private:
@@ -281,9 +295,10 @@ private:
 
 std::vector<int> FlatTree(const NetSurface &surface, const SurfaceEdges &edges, double width,
                           double height, double spare, unsigned draw, int steps,
+                          const std::function<bool(const std::vector<int> &)> &fits,
                           const std::function<bool()> &stop)
 {
     if (surface.faces.empty())
         return {};
-    return TreeSearch(surface, edges, width, height, spare).run(draw, steps, stop);
+    return TreeSearch(surface, edges, width, height, spare).run(draw, steps, fits, stop);
 }

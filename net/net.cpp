@@ -233,18 +233,21 @@ std::optional<Attempt> flatOnePiece(const NetSurface &surface, const SurfaceEdge
     std::vector<std::function<Attempt()>> attempts;
     for (int k = 0; k < TreeSearches; ++k) {
         attempts.push_back([&, k] {
-            UnfoldOptions options;
-            options.treeSide = FlatTree(surface, edges, room.width(), room.height(), TreeSpare,
-                                        unsigned(k), TreeSwaps, [&] { return found < k; });
-            if (options.treeSide.empty())
-                return Attempt();
-            // The faces alone fit the room: the tabs that do not lie inside the hull must find
-            // room in the spare millimetres, which packing shows.
-            options.width = room.width() + 2 * TabHeight;
-            options.height = room.height() + 2 * TabHeight;
-            Attempt a = packed(Unfold(surface, edges, options), room, PackRule::Lowest);
-            if (a.pages != 1 || a.pieces() != 1 ||
-                a.unfolding.missingTabs + a.unfolding.missingLabels > 0)
+            Attempt a;
+            const auto fits = [&](const std::vector<int> &tree) {
+                // The faces alone fit the room: the tabs that do not lie inside the hull must
+                // find room in the spare millimetres, which packing shows.
+                UnfoldOptions options;
+                options.treeSide = tree;
+                options.width = room.width() + 2 * TabHeight;
+                options.height = room.height() + 2 * TabHeight;
+                a = packed(Unfold(surface, edges, options), room, PackRule::Lowest);
+                return a.pages == 1 && a.pieces() == 1 &&
+                       a.unfolding.missingTabs + a.unfolding.missingLabels == 0;
+            };
+            if (FlatTree(surface, edges, room.width(), room.height(), TreeSpare, unsigned(k),
+                         TreeSwaps, fits, [&] { return found < k; })
+                    .empty())
                 return Attempt();
             for (int was = found; k < was && !found.compare_exchange_weak(was, k);)
                 ;

@@ -420,6 +420,12 @@ private slots:
         QTest::newRow("Tetraederstumpf") << 4012;
         QTest::newRow("Kuboktaeder") << 4001;
         QTest::newRow("Rhombendodekaeder") << 4018;
+        // Grown from a few first faces these take two or three pieces; a search over the
+        // spanning trees of their faces finds one that fits.
+        QTest::newRow("Ikosidodekaeder") << 4002;
+        QTest::newRow("Oktaederstumpf") << 4011;
+        QTest::newRow("Deltoid-24-Flächner") << 4019;
+        QTest::newRow("Rhomben-30-Flächner") << 4021;
     }
     void onePiece()
     {
