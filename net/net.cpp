@@ -126,25 +126,6 @@ struct PageTexts
     std::vector<QPolygonF> first, every; // in the room's coordinates
 };
 
-// Pieces grown where they lie on the pages, band above the room: an attempt without pages where
-// a face found no room on an empty page.
-Attempt laidOut(Unfolding u, const QRectF &room, double band)
-{
-    Attempt a;
-    a.unfolding = std::move(u);
-    const std::vector<int> &pages = a.unfolding.pageOf;
-    if (pages.size() != a.unfolding.pieces.size())
-        return {};
-    a.bound = boundOf(a.unfolding, room);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        a.placements.push_back({pages[p], QTransform::fromTranslate(0, -band)});
-        a.pages = std::max(a.pages, pages[p] + 1);
-        if (pages[p] > 0)
-            a.left += areaOf(a.unfolding.pieces[p]);
-    }
-    return a;
-}
-
 // Pieces grown where they lie on the pages, clearance apart; an attempt without pages where a
 // face found no room on an empty page. Given the texts, the pieces reach up into the band
 // beside them.
@@ -152,6 +133,7 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
                        int seed, Growth growth, double clearance, bool openTabs, bool columns,
                        int rebuilds = 0, const PageTexts *texts = nullptr)
 {
+    Attempt a;
     UnfoldOptions options;
     options.width = room.width();
     options.height = room.height();
@@ -171,7 +153,18 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.openTabs = openTabs;
     options.columns = columns;
     options.rebuilds = rebuilds;
-    return laidOut(Unfold(surface, edges, options), room, band);
+    a.unfolding = Unfold(surface, edges, options);
+    const std::vector<int> &pages = a.unfolding.pageOf;
+    if (pages.size() != a.unfolding.pieces.size())
+        return {};
+    a.bound = boundOf(a.unfolding, room);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        a.placements.push_back({pages[p], QTransform::fromTranslate(0, -band)});
+        a.pages = std::max(a.pages, pages[p] + 1);
+        if (pages[p] > 0)
+            a.left += areaOf(a.unfolding.pieces[p]);
+    }
+    return a;
 }
 
 // The pieces packed onto the pages; the pages stay 0 where a piece fits no empty page.
