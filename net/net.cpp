@@ -33,6 +33,9 @@ constexpr double RebuiltLeft = 0.05;
 constexpr int TreeSearches = 5;
 constexpr int TreeSwaps = 20000;
 constexpr double TreeSpare = 2.0;
+// One piece was found up to 0.59 of a page in faces and tabs; above 0.7 the best trees stayed
+// 40 mm and more past the room.
+constexpr double TreeFill = 0.7;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -111,13 +114,19 @@ double areaOf(const Piece &piece)
     return area;
 }
 
-// The area of the faces and tabs over a page's, rounded up.
-int boundOf(const Unfolding &u, const QRectF &room)
+// The area of the faces and tabs over a page's.
+double fillOf(const Unfolding &u, const QRectF &room)
 {
     double area = 0.0;
     for (const Piece &piece : u.pieces)
         area += areaOf(piece);
-    return int(std::ceil(area / printableArea(room) - 1e-9));
+    return area / printableArea(room);
+}
+
+// And rounded up.
+int boundOf(const Unfolding &u, const QRectF &room)
+{
+    return int(std::ceil(fillOf(u, room) - 1e-9));
 }
 
 // The texts of the pages, for pieces grown beside them in the band above the room.
@@ -477,8 +486,9 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         }
     }
     // A flat net in more than one piece whose faces and tabs take no more than a page: one
-    // piece where a search finds one that fits.
-    if (request.pyramidPercent == 0 && best.bound == 1 && best.pieces() > 1) {
+    // piece where a search finds one that fits. Above TreeFill of a page no search came near.
+    if (request.pyramidPercent == 0 && best.bound == 1 && best.pieces() > 1 &&
+        fillOf(best.unfolding, net.room) <= TreeFill) {
         if (std::optional<Attempt> a = flatOnePiece(surface, edges, net.room))
             best = std::move(*a);
     }
