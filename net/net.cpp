@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "net/convex.h"
+#include "net/flattree.h"
 #include "net/packing.h"
 
 #include <QThread>
@@ -27,6 +28,14 @@ constexpr double PieceGap = 1.5;
 // seen to go).
 constexpr int Rebuilds = 197;
 constexpr double RebuiltLeft = 0.05;
+// One piece for a flat net: searches side by side, the swaps of each, and the millimetres kept
+// spare around the faces' box for the raster and the tabs outside the hull.
+constexpr int TreeSearches = 5;
+constexpr int TreeSwaps = 20000;
+constexpr double TreeSpare = 2.0;
+// One piece was found up to 0.59 of a page in faces and tabs; above 0.7 the best trees stayed
+// 40 mm and more past the room.
+constexpr double TreeFill = 0.7;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -67,9 +76,9 @@ struct Attempt
     // Nothing missing first, then the fewest pages, then the fewest pieces.
     std::tuple<int, int, int> score() const
     {
-        return {unfolding.missingTabs + unfolding.missingLabels, pages,
-                int(unfolding.pieces.size())};
+        return {unfolding.missingTabs + unfolding.missingLabels, pages, pieces()};
     }
+    int pieces() const { return int(unfolding.pieces.size()); }
 };
 
 // The attempts share nothing and run side by side, but on no more threads than the process has
@@ -105,13 +114,19 @@ double areaOf(const Piece &piece)
     return area;
 }
 
-// The area of the faces and tabs over a page's, rounded up.
-int boundOf(const Unfolding &u, const QRectF &room)
+// The area of the faces and tabs over a page's.
+double fillOf(const Unfolding &u, const QRectF &room)
 {
     double area = 0.0;
     for (const Piece &piece : u.pieces)
         area += areaOf(piece);
-    return int(std::ceil(area / printableArea(room) - 1e-9));
+    return area / printableArea(room);
+}
+
+// And rounded up.
+int boundOf(const Unfolding &u, const QRectF &room)
+{
+    return int(std::ceil(fillOf(u, room) - 1e-9));
 }
 
 // The texts of the pages, for pieces grown beside them in the band above the room.
@@ -161,18 +176,11 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     return a;
 }
 
-Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
+// The pieces packed onto the pages; the pages stay 0 where a piece fits no empty page.
+Attempt packed(Unfolding u, const QRectF &room, PackRule rule)
 {
     Attempt a;
-    UnfoldOptions options;
-    options.width = room.width() * share.width();
-    options.height = room.height() * share.height();
-    options.seedFace = seed;
-    options.growth = growth;
-    options.tailArea = tail.width();
-    options.tailScale = tail.height();
-    a.unfolding = Unfold(surface, edges, options);
+    a.unfolding = std::move(u);
     std::vector<std::vector<QPolygonF>> outlines;
     for (const Piece &piece : a.unfolding.pieces) {
         outlines.emplace_back();
@@ -189,12 +197,70 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
     a.placements =
         PackPieces(outlines, room.width(), room.height(), std::min(PieceGap, 2 * cell), cell, rule);
     for (const PiecePlacement &p : a.placements) {
-        if (p.page < 0)
-            throw KantoraError(
-                QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
+        if (p.page < 0) {
+            a.pages = 0;
+            break;
+        }
         a.pages = std::max(a.pages, p.page + 1);
     }
     return a;
+}
+
+Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
+                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
+{
+    UnfoldOptions options;
+    options.width = room.width() * share.width();
+    options.height = room.height() * share.height();
+    options.seedFace = seed;
+    options.growth = growth;
+    options.tailArea = tail.width();
+    options.tailScale = tail.height();
+    Attempt a = packed(Unfold(surface, edges, options), room, rule);
+    if (a.pages == 0)
+        throw KantoraError(
+            QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
+    return a;
+}
+
+// One piece for a flat net, laid flat along a spanning tree found by a local search
+// (FlatTree), its tabs inside its hull where they can be, a few searches side by side; the first
+// in their order that packs onto one page with every tab and number. The searches are counted
+// in swaps, not time, so that every machine finds the same net.
+std::optional<Attempt> flatOnePiece(const NetSurface &surface, const SurfaceEdges &edges,
+                                    const QRectF &room)
+{
+    // The first search in order that finds a piece: those after it stop, their answers unused.
+    std::atomic<int> found{TreeSearches};
+    std::vector<std::function<Attempt()>> attempts;
+    for (int k = 0; k < TreeSearches; ++k) {
+        attempts.push_back([&, k] {
+            Attempt a;
+            const auto fits = [&](const std::vector<int> &tree) {
+                // The faces alone fit the room: the tabs that do not lie inside the hull must
+                // find room in the spare millimetres, which packing shows.
+                UnfoldOptions options;
+                options.treeSide = tree;
+                options.width = room.width() + 2 * TabHeight;
+                options.height = room.height() + 2 * TabHeight;
+                a = packed(Unfold(surface, edges, options), room, PackRule::Lowest);
+                return a.pages == 1 && a.pieces() == 1 &&
+                       a.unfolding.missingTabs + a.unfolding.missingLabels == 0;
+            };
+            if (FlatTree(surface, edges, room.width(), room.height(), TreeSpare, unsigned(k),
+                         TreeSwaps, fits, [&] { return found < k; })
+                    .empty())
+                return Attempt();
+            for (int was = found; k < was && !found.compare_exchange_weak(was, k);)
+                ;
+            return a;
+        });
+    }
+    for (Attempt &a : runAttempts(attempts)) {
+        if (a.pages == 1)
+            return std::move(a);
+    }
+    return {};
 }
 
 // The piece's number on its largest face that has room for it.
@@ -418,6 +484,13 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
             onOnePage(a);
         }
+    }
+    // A flat net in more than one piece whose faces and tabs take no more than a page: one
+    // piece where a search finds one that fits. Above TreeFill of a page no search came near.
+    if (request.pyramidPercent == 0 && best.bound == 1 && best.pieces() > 1 &&
+        fillOf(best.unfolding, net.room) <= TreeFill) {
+        if (std::optional<Attempt> a = flatOnePiece(surface, edges, net.room))
+            best = std::move(*a);
     }
     const Unfolding &u = best.unfolding;
     net.pageCount = std::max(1, best.pages);

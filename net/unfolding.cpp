@@ -183,6 +183,11 @@ public:
         int seedRank = m_o.seedFace % std::max<int>(1, int(m_byArea.size()));
         for (;;) {
             int seed = -1;
+            // Along a tree, each piece from its first face.
+            for (std::size_t f = 0; f < m_o.treeSide.size() && seed < 0; ++f) {
+                if (m_o.treeSide[f] < 0 && m_out.pieceOf[f] < 0)
+                    seed = int(f);
+            }
             for (std::size_t r = 0; r < m_byArea.size() && seed < 0; ++r) {
                 const int f = m_byArea[(r + seedRank) % m_byArea.size()];
                 if (m_out.pieceOf[f] < 0)
@@ -639,7 +644,8 @@ private:
             const QPolygonF &pf = piece.faces[m_out.slotOf[f]].outline;
             for (int i = 0; i < int(pf.size()); ++i) {
                 const FaceSide n = m_e.neighbour[f][i];
-                if (m_out.pieceOf[n.face] >= 0)
+                if (m_out.pieceOf[n.face] >= 0 ||
+                    (!m_o.treeSide.empty() && m_o.treeSide[n.face] != n.side))
                     continue;
                 const QPolygonF placed = placeAgainst(m_local[n.face], n.side, pf, i);
                 const double d = QLineF(centre, centroid(placed)).length();
@@ -954,22 +960,40 @@ private:
         }
         std::stable_sort(pairs.begin(), pairs.end(),
                          [](const Pair &x, const Pair &y) { return x.length > y.length; });
+        // Along a tree, a tab inside the piece's hull first where either side has room for one:
+        // the piece then takes no more room on the page than its faces.
+        std::vector<QPolygonF> hulls;
+        if (!m_o.treeSide.empty()) {
+            for (const Piece &piece : m_out.pieces) {
+                QPolygonF corners;
+                for (const PieceFace &pf : piece.faces)
+                    corners += pf.outline;
+                hulls.push_back(ConvexHull(corners));
+            }
+        }
         for (const Pair &pair : pairs) {
             const double first = std::min(TabHeight, 0.35 * pair.length);
             bool placed = false;
-            // Narrowing at 50 degrees along the whole side first; lower, flatter and off a
-            // tight corner where it has to be.
-            for (double angle : {50.0, 45.0, 30.0, 20.0}) {
-                for (double share : {1.0, 0.7, 0.5, 0.3, 0.15}) {
-                    for (const auto &end : TabEnds) {
-                        for (const FaceSide &s : {pair.a, pair.b}) {
-                            if (placed)
-                                break;
-                            QPolygonF tab =
-                                tabAt(s.face, s.side, first * share, angle, end[0], end[1]);
-                            if (!tab.isEmpty()) {
-                                m_out.pieces[m_out.pieceOf[s.face]].tabs.push_back({s, tab});
-                                placed = true;
+            for (const bool inHull : {true, false}) {
+                if (inHull && hulls.empty())
+                    continue;
+                // Narrowing at 50 degrees along the whole side first; lower, flatter and off a
+                // tight corner where it has to be.
+                for (double angle : {50.0, 45.0, 30.0, 20.0}) {
+                    for (double share : {1.0, 0.7, 0.5, 0.3, 0.15}) {
+                        for (const auto &end : TabEnds) {
+                            for (const FaceSide &s : {pair.a, pair.b}) {
+                                if (placed)
+                                    break;
+                                QPolygonF tab =
+                                    tabAt(s.face, s.side, first * share, angle, end[0], end[1]);
+                                if (!tab.isEmpty() && inHull &&
+                                    !ConvexContains(hulls[m_out.pieceOf[s.face]], tab, 0.0))
+                                    continue;
+                                if (!tab.isEmpty()) {
+                                    m_out.pieces[m_out.pieceOf[s.face]].tabs.push_back({s, tab});
+                                    placed = true;
+                                }
                             }
                         }
                     }
@@ -1101,6 +1125,16 @@ SurfaceEdges EdgesOf(const NetSurface &surface)
         }
     }
     return edges;
+}
+
+QPolygonF FlatFace(const NetSurface &surface, int f)
+{
+    return flatten(surface, surface.faces[f]);
+}
+
+QPolygonF PlaceAgainst(const QPolygonF &local, int j, const QPolygonF &placed, int i)
+{
+    return placeAgainst(local, j, placed, i);
 }
 
 Unfolding Unfold(const NetSurface &surface, const SurfaceEdges &edges, const UnfoldOptions &options)

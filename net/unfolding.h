@@ -90,6 +90,10 @@ struct UnfoldOptions
     // Grown in place: what is printed on the pages besides the pieces, kept clear like a piece,
     // on the first page and on every later one.
     std::vector<QPolygonF> firstPageTexts, pageTexts;
+    // Packed pieces: where not empty, [face] the side to the face's parent (-1 for a piece's
+    // first face), the only folds a piece grows over; its tabs go inside the piece's hull
+    // where either side of a cut has room for one there.
+    std::vector<int> treeSide;
 };
 
 struct Unfolding
@@ -111,6 +115,12 @@ constexpr double TabHeight = 5.0;
 // Digits as printed: an em is the box's height over this, a digit this wide per box height.
 constexpr double DigitHeight = 0.76;
 constexpr double LabelWidth = 0.84;
+
+// Face f laid flat, seen from outside, its first corner at the origin, the corners turning
+// counter-clockwise on the page.
+QPolygonF FlatFace(const NetSurface &surface, int f);
+// A face laid flat as local, placed with its side j against side i of the placed outline.
+QPolygonF PlaceAgainst(const QPolygonF &local, int j, const QPolygonF &placed, int i);
 
 // Lays the faces out in pieces that each fit the room, numbers the cuts, adds one glue tab per
 // cut and the cut numbers inside the faces.

@@ -7,6 +7,8 @@
 #include "catalogue/offeredsolids.h"
 #include "common/error.h"
 #include "export/mesh.h"
+#include "net/convex.h"
+#include "net/flattree.h"
 #include "net/net.h"
 #include "net/netsurface.h"
 #include "net/netwriters.h"
@@ -420,6 +422,12 @@ private slots:
         QTest::newRow("Tetraederstumpf") << 4012;
         QTest::newRow("Kuboktaeder") << 4001;
         QTest::newRow("Rhombendodekaeder") << 4018;
+        // Grown from a few first faces these take two or three pieces; a search over the
+        // spanning trees of their faces finds one that fits.
+        QTest::newRow("Ikosidodekaeder") << 4002;
+        QTest::newRow("Oktaederstumpf") << 4011;
+        QTest::newRow("Deltoid-24-Flächner") << 4019;
+        QTest::newRow("Rhomben-30-Flächner") << 4021;
     }
     void onePiece()
     {
@@ -429,6 +437,86 @@ private slots:
             QVERIFY(f.corners.size() >= 3);
         QCOMPARE(b.net.pieceCount, 1);
         QCOMPARE(b.net.pageCount, 1);
+    }
+
+    // The search over spanning trees: what it returns is a tree of the faces' adjacency whose
+    // faces, laid flat along it, overlap nowhere and fit the room at some turn of 15 degrees
+    // with the spare millimetres all round; where no net fits, or every tree is refused, nothing.
+    void flatTree_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("Würfel, A4") << 2 << 190.0 << 265.0 << false << true;
+        // 31 mm without the spare: a face of 30 mm fits only square to the room, where no net
+        // of the cube is one face wide.
+        QTest::newRow("Würfel, a room narrower than any of its nets")
+            << 2 << 35.0 << 265.0 << false << false;
+        QTest::newRow("Würfel, every tree refused") << 2 << 190.0 << 265.0 << true << false;
+        QTest::newRow("Ikosidodekaeder, A4") << 4002 << 190.0 << 265.0 << false << true;
+        QTest::newRow("Oktaederstumpf, A4") << 4011 << 190.0 << 265.0 << false << true;
+    }
+    void flatTree()
+    {
+        QFETCH(int, id);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(bool, refuse);
+        QFETCH(bool, found);
+        const Built b = build(m_viewer, id, 0);
+        const SurfaceEdges edges = EdgesOf(b.surface);
+        constexpr double spare = 2.0;
+        int offered = 0;
+        const std::vector<int> tree =
+            FlatTree(b.surface, edges, width, height, spare, 0, 20000,
+                     [&](const std::vector<int> &) { return ++offered, !refuse; });
+        QCOMPARE(!tree.empty(), found);
+        if (refuse)
+            QVERIFY(offered > 0);
+        if (tree.empty())
+            return;
+        const int n = int(b.surface.faces.size());
+        QCOMPARE(int(tree.size()), n);
+        QCOMPARE(int(std::count(tree.begin(), tree.end(), -1)), 1);
+        // Laid flat from the first face, each face after its parent: every face is reached.
+        std::vector<QPolygonF> placed(n);
+        std::vector<bool> done(n, false);
+        const int first = int(std::find(tree.begin(), tree.end(), -1) - tree.begin());
+        placed[first] = FlatFace(b.surface, first);
+        done[first] = true;
+        for (int round = 0; round < n; ++round) {
+            for (int f = 0; f < n; ++f) {
+                if (done[f])
+                    continue;
+                const FaceSide parent = edges.neighbour[f][tree[f]];
+                if (!done[parent.face])
+                    continue;
+                placed[f] =
+                    PlaceAgainst(FlatFace(b.surface, f), tree[f], placed[parent.face], parent.side);
+                done[f] = true;
+            }
+        }
+        QVERIFY(std::all_of(done.begin(), done.end(), [](bool d) { return d; }));
+        for (int f = 0; f < n; ++f) {
+            for (int g = f + 1; g < n; ++g)
+                QVERIFY2(!ConvexOverlap(placed[f], placed[g], -1e-6),
+                         qPrintable(QStringLiteral("faces %1 and %2 overlap").arg(f).arg(g)));
+        }
+        bool fits = false;
+        for (int a = 0; a < 12 && !fits; ++a) {
+            const QTransform turn = QTransform().rotate(15.0 * a);
+            QRectF box;
+            for (const QPolygonF &p : placed)
+                box = box.isNull() ? turn.map(p).boundingRect()
+                                   : box.united(turn.map(p).boundingRect());
+            fits = (box.width() + 2 * spare <= width + 1e-6 &&
+                    box.height() + 2 * spare <= height + 1e-6) ||
+                   (box.height() + 2 * spare <= width + 1e-6 &&
+                    box.width() + 2 * spare <= height + 1e-6);
+        }
+        QVERIFY(fits);
     }
 
     // Faces and tabs that fill most of a page, a few faces left for a second one after growing
