@@ -29,7 +29,7 @@ constexpr int Rebuilds = 197;
 constexpr double RebuiltLeft = 0.05;
 // A larger bound a page over: how many more first faces are tried, and how little the closest
 // attempt may leave on its last page, as a part of the room, for the page before to be rebuilt.
-constexpr int MoreSeeds = 6;
+constexpr int MoreSeeds = 8;
 constexpr double RebuiltLastLeft = 0.03;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
