@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 double SignedArea2(const QPolygonF &p)
 {
@@ -47,31 +48,41 @@ QPolygonF ConvexHull(QPolygonF points)
 
 namespace {
 
+// The unit normal of side i of p; false for a side of no length.
+bool sideNormal(const QPolygonF &p, qsizetype i, double *nx, double *ny)
+{
+    const QPointF &a = p[i];
+    const QPointF &b = p[(i + 1) % p.size()];
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double l = std::hypot(dx, dy);
+    if (l == 0.0)
+        return false;
+    *nx = -dy / l;
+    *ny = dx / l;
+    return true;
+}
+
+void extent(const QPolygonF &p, double nx, double ny, double *lo, double *hi)
+{
+    *lo = std::numeric_limits<double>::infinity();
+    *hi = -*lo;
+    for (const QPointF &v : p) {
+        const double s = v.x() * nx + v.y() * ny;
+        *lo = std::min(*lo, s);
+        *hi = std::max(*hi, s);
+    }
+}
+
 // True when some side of a has all of b beyond it by gap.
 bool separatedBySideOf(const QPolygonF &a, const QPolygonF &b, double gap)
 {
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const QPointF &p = a[i];
-        const QPointF &q = a[(i + 1) % a.size()];
-        const double dx = q.x() - p.x();
-        const double dy = q.y() - p.y();
-        const double l = std::hypot(dx, dy);
-        if (l == 0.0)
+        double nx, ny, aMin, aMax, bMin, bMax;
+        if (!sideNormal(a, i, &nx, &ny))
             continue;
-        const double nx = -dy / l;
-        const double ny = dx / l;
-        double aMin = std::numeric_limits<double>::infinity(), aMax = -aMin;
-        double bMin = aMin, bMax = -aMin;
-        for (const QPointF &v : a) {
-            const double s = v.x() * nx + v.y() * ny;
-            aMin = std::min(aMin, s);
-            aMax = std::max(aMax, s);
-        }
-        for (const QPointF &v : b) {
-            const double s = v.x() * nx + v.y() * ny;
-            bMin = std::min(bMin, s);
-            bMax = std::max(bMax, s);
-        }
+        extent(a, nx, ny, &aMin, &aMax);
+        extent(b, nx, ny, &bMin, &bMax);
         if (aMax + gap <= bMin || bMax + gap <= aMin)
             return true;
     }
@@ -79,6 +90,38 @@ bool separatedBySideOf(const QPolygonF &a, const QPolygonF &b, double gap)
 }
 
 } // namespace
+
+ConvexShape::ConvexShape(const QPolygonF &outline)
+    : m_outline(outline), m_box(outline.boundingRect())
+{
+    m_axes.reserve(std::size_t(outline.size()));
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        Axis axis;
+        if (!sideNormal(outline, i, &axis.nx, &axis.ny))
+            continue;
+        extent(outline, axis.nx, axis.ny, &axis.lo, &axis.hi);
+        m_axes.push_back(axis);
+    }
+}
+
+bool ConvexOverlap(const ConvexShape &a, const ConvexShape &b, double gap)
+{
+    const QRectF &ra = a.m_box;
+    const QRectF &rb = b.m_box;
+    if (ra.right() + gap <= rb.left() || rb.right() + gap <= ra.left() ||
+        ra.bottom() + gap <= rb.top() || rb.bottom() + gap <= ra.top())
+        return false;
+    const auto separated = [gap](const ConvexShape &s, const ConvexShape &t) {
+        for (const auto &axis : s.m_axes) {
+            double lo, hi;
+            extent(t.m_outline, axis.nx, axis.ny, &lo, &hi);
+            if (axis.hi + gap <= lo || hi + gap <= axis.lo)
+                return true;
+        }
+        return false;
+    };
+    return !separated(a, b) && !separated(b, a);
+}
 
 bool ConvexOverlap(const QPolygonF &a, const QPolygonF &b, double gap)
 {
@@ -88,6 +131,70 @@ bool ConvexOverlap(const QPolygonF &a, const QPolygonF &b, double gap)
         ra.bottom() + gap <= rb.top() || rb.bottom() + gap <= ra.top())
         return false;
     return !separatedBySideOf(a, b, gap) && !separatedBySideOf(b, a, gap);
+}
+
+namespace {
+constexpr double Cell = 10.0; // mm
+}
+
+PageObstacles::PageObstacles(double width, double height)
+    : m_columns(std::max(1, int(std::ceil(width / Cell)))),
+      m_rows(std::max(1, int(std::ceil(height / Cell)))), m_cells(std::size_t(m_columns * m_rows))
+{
+}
+
+void PageObstacles::add(const QPolygonF &outline)
+{
+    m_shapes.emplace_back(outline);
+    const Span s = span(m_shapes.back().box(), 0.0);
+    m_spans.push_back(s);
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
+            m_cells[std::size_t(y * m_columns + x)].push_back(int(m_shapes.size()) - 1);
+    }
+}
+
+void PageObstacles::clear()
+{
+    m_shapes.clear();
+    m_spans.clear();
+    for (std::vector<int> &cell : m_cells)
+        cell.clear();
+}
+
+bool PageObstacles::meets(const QPolygonF &placed, const QRectF &box, double gap) const
+{
+    const Span q = span(box, gap);
+    std::optional<ConvexShape> shape;
+    for (int y = q.y0; y <= q.y1; ++y) {
+        for (int x = q.x0; x <= q.x1; ++x) {
+            for (const int i : m_cells[std::size_t(y * m_columns + x)]) {
+                const ConvexShape &f = m_shapes[std::size_t(i)];
+                const QRectF &fb = f.box();
+                if (fb.right() + gap <= box.left() || box.right() + gap <= fb.left() ||
+                    fb.bottom() + gap <= box.top() || box.bottom() + gap <= fb.top())
+                    continue;
+                // Tested once, in the first cell it shares with the query.
+                const Span &s = m_spans[std::size_t(i)];
+                if (x != std::max(s.x0, q.x0) || y != std::max(s.y0, q.y0))
+                    continue;
+                if (!shape)
+                    shape.emplace(placed);
+                if (ConvexOverlap(f, *shape, gap))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+PageObstacles::Span PageObstacles::span(const QRectF &box, double grow) const
+{
+    const auto cell = [](double v, int count) {
+        return std::clamp(int(std::floor(v / Cell)), 0, count - 1);
+    };
+    return {cell(box.left() - grow, m_columns), cell(box.right() + grow, m_columns),
+            cell(box.top() - grow, m_rows), cell(box.bottom() + grow, m_rows)};
 }
 
 bool ConvexContains(const QPolygonF &outer, const QPolygonF &inner, double margin)

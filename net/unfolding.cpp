@@ -159,7 +159,7 @@ class Unfolder
 {
 public:
     Unfolder(const NetSurface &s, const SurfaceEdges &e, const UnfoldOptions &o)
-        : m_s(s), m_e(e), m_o(o)
+        : m_s(s), m_e(e), m_o(o), m_fixed(o.width, o.height)
     {
         const int n = int(s.faces.size());
         for (const SurfaceFace &f : s.faces)
@@ -295,12 +295,12 @@ public:
     void fix(const Piece &piece)
     {
         for (const PieceTab &t : piece.tabs) {
-            m_fixed.push_back({t.outline, t.outline.boundingRect()});
+            m_fixed.add(t.outline);
             for (int i = 1; i < int(t.outline.size()); ++i)
                 m_contacts.push_back({t.outline, i});
         }
         for (const PieceFace &pf : piece.faces) {
-            m_fixed.push_back({pf.outline, pf.outline.boundingRect()});
+            m_fixed.add(pf.outline);
             for (int i = 0; i < int(pf.outline.size()); ++i) {
                 const FaceSide nb = m_e.neighbour[pf.face][i];
                 if (m_out.pieceOf[nb.face] != m_out.pieceOf[pf.face] || !joined(pf.face, i))
@@ -316,7 +316,7 @@ public:
         m_contacts.clear();
         const auto fix = [this](const std::vector<QPolygonF> &texts) {
             for (const QPolygonF &t : texts) {
-                m_fixed.push_back({t, t.boundingRect()});
+                m_fixed.add(t);
                 for (int i = 0; i < int(t.size()); ++i)
                     m_contacts.push_back({t, i});
             }
@@ -520,15 +520,7 @@ public:
     {
         if (box.left() < 0 || box.top() < 0 || box.right() > m_o.width || box.bottom() > m_o.height)
             return false;
-        const double c = m_o.clearance;
-        for (const Fixed &f : m_fixed) {
-            if (f.box.right() + c <= box.left() || box.right() + c <= f.box.left() ||
-                f.box.bottom() + c <= box.top() || box.bottom() + c <= f.box.top())
-                continue;
-            if (ConvexOverlap(f.outline, placed, c))
-                return false;
-        }
-        return true;
+        return !m_fixed.meets(placed, box, m_o.clearance);
     }
 
     // The highest, then leftmost place for face f on the page: one of its sides along the
@@ -602,9 +594,9 @@ public:
         for (const double away : {0.0, TabHeight}) {
             const double e = away, c = m_o.clearance + away;
             std::vector<double> xs{e}, ys{e};
-            for (const Fixed &fx : m_fixed) {
-                xs.push_back(fx.box.right() + c);
-                ys.push_back(fx.box.bottom() + c);
+            for (const ConvexShape &fx : m_fixed.shapes()) {
+                xs.push_back(fx.box().right() + c);
+                ys.push_back(fx.box().bottom() + c);
             }
             // And every few millimetres, for the gaps between the pieces along an edge.
             for (double t = e + m_seatStep; t < w; t += m_seatStep)
@@ -1060,12 +1052,6 @@ private:
         return {};
     }
 
-    // What lies on the page being filled, for pieces grown in place.
-    struct Fixed
-    {
-        QPolygonF outline;
-        QRectF box;
-    };
     struct Contact
     {
         QPolygonF outline;
@@ -1082,7 +1068,7 @@ private:
     std::vector<int> m_byArea;
     double m_total = 0.0, m_left = 0.0; // area of all faces, and of those in no piece yet
     Unfolding m_out;
-    std::vector<Fixed> m_fixed;             // faces of the finished pieces on the page being filled
+    PageObstacles m_fixed; // faces and tabs of the finished pieces on the page being filled
     std::vector<Contact> m_contacts;        // and their open sides
     std::vector<std::vector<char>> m_tabOn; // [face][side], for pieces grown in place
     QPolygonF m_roomOutline;
