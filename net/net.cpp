@@ -36,6 +36,10 @@ constexpr double TreeSpare = 2.0;
 // One piece was found up to 0.59 of a page in faces and tabs; above 0.7 the best trees stayed
 // 40 mm and more past the room.
 constexpr double TreeFill = 0.7;
+// A larger bound a page over: how many more first faces are tried, and how little the closest
+// attempt may leave on its last page, as a part of the room, for the page before to be rebuilt.
+constexpr int MoreSeeds = 8;
+constexpr double RebuiltLastLeft = 0.03;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -73,6 +77,7 @@ struct Attempt
     int pages = 0;
     int bound = 0;     // the area bound of this attempt's faces and tabs
     double left = 0.0; // grown in place: the area of faces and tabs past the first page
+    double last = 0.0; // and on the last page
     // Nothing missing first, then the fewest pages, then the fewest pieces.
     std::tuple<int, int, int> score() const
     {
@@ -140,7 +145,7 @@ struct PageTexts
 // beside them.
 Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room,
                        int seed, Growth growth, double clearance, bool openTabs, bool columns,
-                       int rebuilds = 0, const PageTexts *texts = nullptr)
+                       int rebuilds = 0, const PageTexts *texts = nullptr, int rebuiltPage = 0)
 {
     Attempt a;
     UnfoldOptions options;
@@ -162,6 +167,7 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     options.openTabs = openTabs;
     options.columns = columns;
     options.rebuilds = rebuilds;
+    options.rebuiltPage = rebuiltPage;
     a.unfolding = Unfold(surface, edges, options);
     const std::vector<int> &pages = a.unfolding.pageOf;
     if (pages.size() != a.unfolding.pieces.size())
@@ -172,6 +178,10 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
         a.pages = std::max(a.pages, pages[p] + 1);
         if (pages[p] > 0)
             a.left += areaOf(a.unfolding.pieces[p]);
+    }
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (pages[p] == a.pages - 1)
+            a.last += areaOf(a.unfolding.pieces[p]);
     }
     return a;
 }
@@ -425,6 +435,22 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     // What an attempt left past the first page, for the one that leaves least: rebuilding its
     // windows starts from it.
     using Closest = std::optional<std::pair<double, InPlaceTry>>;
+    // And the attempt that leaves least on its last page where that is the one page too many.
+    struct OverByOne
+    {
+        double last; // the area on its last page
+        InPlaceTry grown;
+        int pages;
+    };
+    std::optional<OverByOne> overByOne;
+    const auto keepInPlace = [&](Attempt &a, const InPlaceTry &t,
+                                 const std::function<void(Attempt &)> &keep) {
+        if (a.pages > 0 && a.bound >= 2 && a.pages == a.bound * 3 / 2 + 1 &&
+            (!overByOne || a.last < overByOne->last))
+            overByOne = OverByOne{a.last, t, a.pages};
+        if (a.pages > 0)
+            keep(a);
+    };
     // Pieces grown in place from the first faces [from, to), with or without the growth by hull,
     // each attempt that takes pages offered to keep.
     const auto growRound = [&](int from, int to, bool hull, const PageTexts *texts,
@@ -449,8 +475,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             if (a.pages > 0 && a.left <= RebuiltLeft * net.room.width() * net.room.height() &&
                 (!closest || a.left < closest->first))
                 closest = {a.left, tries[k]};
-            if (a.pages > 0)
-                keep(a);
+            keepInPlace(a, tries[k], keep);
         }
     };
     const auto better = [&](Attempt &a) {
@@ -484,6 +509,35 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
             onOnePage(a);
         }
+    }
+    // A larger bound still over: more first faces, two at a time until one fits, in the ways
+    // that come closest (tabs at once where there is room, the nearest or the highest face
+    // next, row by row or column by column); then the attempt that leaves least on its one
+    // page too many, where that is little, grows windows of the page before it again, the
+    // pages before that kept.
+    const auto overLimit = [&] { return best.bound >= 2 && best.pages > best.bound * 3 / 2; };
+    for (int from = seeds; overLimit() && from < std::min(faces, seeds + MoreSeeds); from += 2) {
+        std::vector<std::function<Attempt()>> attempts;
+        std::vector<InPlaceTry> tries;
+        for (int seed = from; seed < std::min(from + 2, faces); ++seed) {
+            for (Growth growth : {Growth::Nearest, Growth::Highest}) {
+                for (bool columns : {false, true})
+                    tries.push_back({seed, growth, true, columns});
+            }
+        }
+        for (const InPlaceTry &t : tries)
+            attempts.push_back([&grownInPlace, t] { return grownInPlace(t, 0); });
+        std::vector<Attempt> results = runAttempts(attempts);
+        for (std::size_t k = 0; k < results.size(); ++k)
+            keepInPlace(results[k], tries[k], better);
+    }
+    if (overLimit() && overByOne &&
+        overByOne->last <= RebuiltLastLeft * net.room.width() * net.room.height()) {
+        const InPlaceTry &t = overByOne->grown;
+        Attempt a = inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.openTabs,
+                                   t.columns, Rebuilds, nullptr, overByOne->pages - 2);
+        if (a.pages > 0)
+            better(a);
     }
     // A flat net in more than one piece whose faces and tabs take no more than a page: one
     // piece where a search finds one that fits. Above TreeFill of a page no search came near.

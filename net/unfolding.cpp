@@ -239,7 +239,8 @@ public:
     bool fillPages(int seedRank, bool emptyPage, int lastPage = INT_MAX)
     {
         const std::size_t n = m_byArea.size();
-        int page = m_out.pageOf.empty() ? 0 : m_out.pageOf.back();
+        // Rebuilding a later page may have taken off all of its pieces.
+        int page = std::max(m_floorPage, m_out.pageOf.empty() ? 0 : m_out.pageOf.back());
         // Faces alike in area and outline length that found no room on this page.
         std::vector<std::pair<double, double>> refused;
         const auto perimeter = [](const QPolygonF &p) {
@@ -330,16 +331,23 @@ public:
             fix(m_o.firstPageTexts);
     }
 
-    // The area of the faces not on the first page.
+    // The area of the faces past the page rebuilt.
     double leftOver() const
     {
         double area = 0.0;
         for (std::size_t f = 0; f < m_local.size(); ++f) {
             const int p = m_out.pieceOf[f];
-            if (p < 0 || m_out.pageOf[p] > 0)
+            if (p < 0 || m_out.pageOf[p] > m_o.rebuiltPage)
                 area += Area(m_local[f]);
         }
         return area;
+    }
+
+    // Whether no piece lies on the page rebuilt.
+    bool rebuiltPageEmpty() const
+    {
+        return std::find(m_out.pageOf.begin(), m_out.pageOf.end(), m_o.rebuiltPage) ==
+               m_out.pageOf.end();
     }
 
     // The area of all tabs.
@@ -352,17 +360,18 @@ public:
         return area;
     }
 
-    // Ruin and recreate: the faces of one window of the first page, with the faces grown from
-    // them and all of the later pages, are grown again into the room they leave, in one of
-    // the other ways; kept where less is left past the first page, or as much with less area
-    // in tabs, which leaves more room. Windows of three sizes, each half its size from the
-    // last, and the ways in a fixed order. A few rounds at a time run side by side on copies,
-    // the first that is kept wins and the next round follows it: the same net as one round
-    // after the other, on any number of cores.
+    // Ruin and recreate: the faces of one window of the page rebuilt (the first, or a later one
+    // with the pages before it kept), with the faces grown from them and all of the later
+    // pages, are grown again into the room they leave, in one of the other ways; kept where
+    // less is left past that page, or as much with less area in tabs, which leaves more room.
+    // Windows of three sizes, each half its size from the last, and the ways in a fixed order. A
+    // few rounds at a time run side by side on copies, the first that is kept wins and the next
+    // round follows it: the same net as one round after the other, on any number of cores.
     void rebuild()
     {
         // Windows as parts of the room's width and height.
         static constexpr int Windows[][2] = {{4, 5}, {3, 4}, {5, 6}};
+        m_floorPage = m_o.rebuiltPage;
         // As many rounds at a time as the process has cores: each copy holds a page's faces.
         const std::size_t atOnce = std::size_t(std::max(1, QThread::idealThreadCount()));
         std::vector<QRectF> windows;
@@ -400,19 +409,19 @@ public:
             }
             round = next;
         }
-        // Last, what is left tries the first page again on a finer raster, then takes the
+        // Last, what is left tries the page rebuilt again on a finer raster, then takes the
         // pages after it.
-        if (m_out.pageOf.back() > 0)
+        if (m_out.pageOf.back() > m_o.rebuiltPage)
             ruin(QRectF());
         m_seatStep = FineStep;
         m_sideStep = FineStep;
-        fillPages(0, m_out.pieces.empty(), 0);
+        fillPages(0, rebuiltPageEmpty(), m_o.rebuiltPage);
         m_seatStep = SeatStep;
         m_sideStep = SideStep;
         fillPages(0, false);
     }
 
-    // What a rebuild leaves past the first page, and the area of its tabs. The start's tabs
+    // What a rebuild leaves past the page rebuilt, and the area of its tabs. The start's tabs
     // include those of the later pages: the first rebuild that leaves as much sets the mark.
     struct Mark
     {
@@ -426,7 +435,7 @@ public:
         m_o.growth = way.growth;
         m_o.openTabs = way.openTabs;
         m_o.columns = way.columns;
-        if (!fillPages(0, m_out.pieces.empty(), 0))
+        if (!fillPages(0, rebuiltPageEmpty(), m_o.rebuiltPage))
             return {};
         const Mark now{leftOver(), tabArea()};
         if (now.left < best.left - 1e-9 ||
@@ -444,8 +453,8 @@ public:
         m_contacts = std::move(other.m_contacts);
     }
 
-    // Takes off the page every face past the first page, and on it those that meet the window
-    // and those grown from them; the pieces left lie on the first page, as obstacles.
+    // Takes off the page every face past the page rebuilt, and on it those that meet the window
+    // and those grown from them; the pieces left there lie on it as obstacles.
     void ruin(const QRectF &window)
     {
         const std::size_t n = m_s.faces.size();
@@ -455,11 +464,13 @@ public:
             for (const PieceFace &pf : m_out.pieces[p].faces) {
                 const int side = m_parentSide[pf.face];
                 const int parent = side < 0 ? -1 : m_e.neighbour[pf.face][side].face;
-                off[pf.face] = m_out.pageOf[p] > 0 || (parent >= 0 && off[parent]) ||
-                               window.contains(centroid(pf.outline));
+                const int page = m_out.pageOf[p];
+                off[pf.face] = page > m_o.rebuiltPage ||
+                               (page == m_o.rebuiltPage && ((parent >= 0 && off[parent]) ||
+                                                            window.contains(centroid(pf.outline))));
             }
         }
-        std::vector<Piece> kept;
+        std::vector<std::pair<Piece, int>> kept; // and its page
         for (std::size_t p = 0; p < m_out.pieces.size(); ++p) {
             Piece piece;
             for (const PieceFace &pf : m_out.pieces[p].faces) {
@@ -471,7 +482,7 @@ public:
                     piece.tabs.push_back(t);
             }
             if (!piece.faces.empty())
-                kept.push_back(std::move(piece));
+                kept.push_back({std::move(piece), m_out.pageOf[p]});
         }
         m_out.pieces.clear();
         m_out.pageOf.clear();
@@ -482,8 +493,8 @@ public:
             if (off[f])
                 m_parentSide[f] = -1;
         }
-        startPage(0);
-        for (Piece &piece : kept) {
+        startPage(m_o.rebuiltPage);
+        for (auto &[piece, page] : kept) {
             const int p = int(m_out.pieces.size());
             for (std::size_t k = 0; k < piece.faces.size(); ++k) {
                 m_out.pieceOf[piece.faces[k].face] = p;
@@ -492,10 +503,12 @@ public:
             for (const PieceTab &t : piece.tabs)
                 m_tabOn[t.side.face][t.side.side] = 1;
             m_out.pieces.push_back(std::move(piece));
-            m_out.pageOf.push_back(0);
+            m_out.pageOf.push_back(page);
         }
-        for (const Piece &piece : m_out.pieces)
-            fix(piece);
+        for (std::size_t p = 0; p < m_out.pieces.size(); ++p) {
+            if (m_out.pageOf[p] == m_o.rebuiltPage)
+                fix(m_out.pieces[p]);
+        }
     }
 
     // The order in which the page fills: the highest, then leftmost place, or column by column
@@ -1072,7 +1085,8 @@ private:
     const NetSurface &m_s;
     const SurfaceEdges &m_e;
     double m_seatStep = SeatStep, m_sideStep = SideStep;
-    UnfoldOptions m_o; // a copy: rebuilding tries the other ways of growing
+    int m_floorPage = 0; // the first page fillPages may fill
+    UnfoldOptions m_o;   // a copy: rebuilding tries the other ways of growing
     std::vector<QPolygonF> m_local;
     std::vector<int> m_parentSide;
     std::vector<int> m_byArea;

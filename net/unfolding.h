@@ -84,9 +84,12 @@ struct UnfoldOptions
     bool openTabs = true;
     bool columns = false; // leftmost, then highest: the page filled column by column
     double clearance = 0.0;
-    // Grown in place and past the first page: up to this many windows of the first page are
-    // taken off and grown again, each kept where that leaves less for the later pages.
+    // Grown in place and past the page rebuilt: up to this many windows of that page are taken
+    // off and grown again, each kept where that leaves less for the later pages.
     int rebuilds = 0;
+    // The page whose windows are rebuilt, the pages before it kept as they are; past it the
+    // pages take what is left.
+    int rebuiltPage = 0;
     // Grown in place: what is printed on the pages besides the pieces, kept clear like a piece,
     // on the first page and on every later one.
     std::vector<QPolygonF> firstPageTexts, pageTexts;

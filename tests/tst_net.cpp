@@ -174,6 +174,180 @@ void clearOfPageTexts(const NetLayout &net)
     eachShape(net, check);
 }
 
+// The checks of TestNet::foldsBack on a net built at this height.
+void foldsBackTo(const Built &b, int percent)
+{
+    const NetSurface &s = b.surface;
+    const NetLayout &net = b.net;
+
+    QCOMPARE(int(s.faces.size()), percent == 0 ? b.baseFaces : b.triangles);
+    QCOMPARE(net.missingTabs, 0);
+    QCOMPARE(net.missingLabels, 0);
+
+    // Surface faces run counter-clockwise seen from outside: with the origin inside the
+    // star-shaped solid, a face's normal points away from it.
+    std::map<int, const NetFace *> printed;
+    for (const NetFace &f : net.faces) {
+        QVERIFY2(printed.emplace(f.face, &f).second, "a face printed twice");
+        const SurfaceFace &sf = s.faces[f.face];
+        QCOMPARE(f.outline.size(), qsizetype(sf.corners.size()));
+        Vec3 n, c;
+        for (std::size_t i = 0; i < sf.corners.size(); ++i) {
+            const Vec3 &a = s.vertices[sf.corners[i]];
+            const Vec3 &d = s.vertices[sf.corners[(i + 1) % sf.corners.size()]];
+            const Vec3 x = cross(a, d);
+            n = {n.x + x.x, n.y + x.y, n.z + x.z};
+            c = {c.x + a.x, c.y + a.y, c.z + a.z};
+        }
+        QVERIFY(dot(n, c) > 0);
+        // Congruent: every distance between corners kept.
+        for (std::size_t i = 0; i < sf.corners.size(); ++i) {
+            for (std::size_t j = i + 1; j < sf.corners.size(); ++j) {
+                const double d3 = norm(minus(s.vertices[sf.corners[i]], s.vertices[sf.corners[j]]));
+                QVERIFY2(
+                    std::abs(distance2d(f.outline[i], f.outline[j]) - d3) < 0.01,
+                    qPrintable(QStringLiteral("face %1 corners %2-%3").arg(f.face).arg(i).arg(j)));
+            }
+        }
+        // Not mirrored: the outside's counter-clockwise reads counter-clockwise.
+        QVERIFY2(pageTurn(f.outline) < 0, "a face printed mirrored");
+    }
+    QCOMPARE(printed.size(), s.faces.size());
+
+    // Edges by face side; a fold is listed once, a cut once per side.
+    std::map<std::pair<int, int>, const NetEdge *> sides;
+    for (const NetEdge &e : net.edges)
+        QVERIFY(sides.emplace(std::make_pair(e.face, e.side), &e).second);
+    std::map<std::pair<int, int>, const NetTab *> tabs;
+    for (const NetTab &t : net.tabs)
+        QVERIFY2(tabs.emplace(std::make_pair(t.face, t.side), &t).second, "two tabs on a side");
+    std::map<int, int> numberUse;
+    std::map<std::pair<int, int>, std::pair<int, int>> across;
+    std::map<std::pair<int, int>, std::pair<int, int>> byCorners;
+    for (int f = 0; f < int(s.faces.size()); ++f) {
+        const auto &c = s.faces[f].corners;
+        for (int i = 0; i < int(c.size()); ++i)
+            byCorners[{c[i], c[(i + 1) % c.size()]}] = {f, i};
+    }
+    for (int f = 0; f < int(s.faces.size()); ++f) {
+        const auto &c = s.faces[f].corners;
+        for (int i = 0; i < int(c.size()); ++i) {
+            const int a = c[i], d = c[(i + 1) % c.size()];
+            const auto other = byCorners.find({d, a});
+            QVERIFY2(other != byCorners.end(), "the surface is open");
+            const auto [g, j] = other->second;
+            const NetEdge *mine = sides.count({f, i}) ? sides[{f, i}] : nullptr;
+            const NetEdge *theirs = sides.count({g, j}) ? sides[{g, j}] : nullptr;
+            QVERIFY2(mine || theirs, "an edge printed nowhere");
+            const NetEdge *e = mine ? mine : theirs;
+            if (e->kind == NetLineKind::Cut) {
+                QVERIFY2(mine && theirs && theirs->kind == NetLineKind::Cut, "a cut with one side");
+                QVERIFY(mine->number > 0);
+                QCOMPARE(mine->number, theirs->number);
+                QVERIFY2(mine->tab != theirs->tab, "a cut needs exactly one tab");
+                QCOMPARE(bool(tabs.count({f, i})), mine->tab);
+                if (f < g)
+                    ++numberUse[mine->number];
+                // Its number on the face near the side.
+                bool labelled = false;
+                for (const NetText &l : net.labels) {
+                    if (l.face != f || l.text != QString::number(mine->number))
+                        continue;
+                    QPointF mid;
+                    for (const QPointF &v : l.box)
+                        mid += v / 4.0;
+                    const QLineF side = mine->line;
+                    const double along =
+                        QPointF::dotProduct(mid - side.p1(), side.p2() - side.p1()) /
+                        (side.length() * side.length());
+                    const QPointF foot = side.p1() + (side.p2() - side.p1()) * along;
+                    labelled = labelled || (along > 0 && along < 1 && distance2d(mid, foot) < 4.5);
+                    for (const QPointF &v : l.box)
+                        QVERIFY2(insideConvex(printed[f]->outline, v, 0.0),
+                                 "a number off its face");
+                }
+                QVERIFY2(
+                    labelled,
+                    qPrintable(
+                        QStringLiteral("cut %1 unnumbered on face %2").arg(mine->number).arg(f)));
+            } else {
+                QVERIFY2(!mine || !theirs, "a fold printed twice");
+                const NetFace *pf = printed[f];
+                const NetFace *pg = printed[g];
+                QCOMPARE(pf->piece, pg->piece);
+                // Both faces meet along the line.
+                QVERIFY(distance2d(pf->outline[i], pg->outline[(j + 1) % pg->outline.size()]) <
+                        1e-6);
+                QVERIFY(distance2d(pf->outline[(i + 1) % pf->outline.size()], pg->outline[j]) <
+                        1e-6);
+                // Mountain where the neighbour's far corners lie behind this face's plane.
+                Vec3 n;
+                for (std::size_t k = 0; k < c.size(); ++k) {
+                    const Vec3 x = cross(s.vertices[c[k]], s.vertices[c[(k + 1) % c.size()]]);
+                    n = {n.x + x.x, n.y + x.y, n.z + x.z};
+                }
+                double behind = 0;
+                for (int v : s.faces[g].corners)
+                    behind += dot(n, minus(s.vertices[v], s.vertices[a])) / norm(n);
+                if (std::abs(behind) > 1e-6)
+                    QCOMPARE(e->kind, behind < 0 ? NetLineKind::Mountain : NetLineKind::Valley);
+            }
+        }
+    }
+    for (const auto &[number, uses] : numberUse)
+        QVERIFY2(uses == 1,
+                 qPrintable(QStringLiteral("number %1 on %2 cuts").arg(number).arg(uses)));
+
+    // A piece is held together by its folds.
+    std::map<int, std::vector<int>> pieces;
+    for (const NetFace &f : net.faces)
+        pieces[f.piece].push_back(f.face);
+    QCOMPARE(int(pieces.size()), net.pieceCount);
+    for (const auto &[piece, faces] : pieces) {
+        std::set<int> reached{faces.front()};
+        std::vector<int> todo{faces.front()};
+        while (!todo.empty()) {
+            const int f = todo.back();
+            todo.pop_back();
+            const auto &c = s.faces[f].corners;
+            for (int i = 0; i < int(c.size()); ++i) {
+                const auto [g, j] = byCorners[{c[(i + 1) % c.size()], c[i]}];
+                const NetEdge *e = sides.count({f, i}) ? sides[{f, i}] : sides[{g, j}];
+                if (e->kind != NetLineKind::Cut && reached.insert(g).second)
+                    todo.push_back(g);
+            }
+        }
+        QCOMPARE(reached.size(), faces.size());
+        for (int f : faces)
+            QCOMPARE(printed[f]->page, printed[faces.front()]->page);
+    }
+
+    // Pieces on one page, whether packed or grown where they lie, keep a gap to cut along
+    // between their faces and tabs.
+    std::map<int, std::vector<std::pair<int, const QPolygonF *>>> onPage;
+    for (const NetFace &f : net.faces)
+        onPage[f.page].push_back({f.piece, &f.outline});
+    for (const NetTab &t : net.tabs)
+        onPage[t.page].push_back({printed[t.face]->piece, &t.outline});
+    const double gap = 0.6;
+    for (const auto &[page, shapes] : onPage) {
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const QRectF box = shapes[i].second->boundingRect().adjusted(-gap, -gap, gap, gap);
+            for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+                if (shapes[i].first == shapes[j].first ||
+                    !box.intersects(shapes[j].second->boundingRect()))
+                    continue;
+                const double d = polygonDistance(*shapes[i].second, *shapes[j].second);
+                QVERIFY2(d >= gap - 1e-6, qPrintable(QStringLiteral("pieces %1 and %2 %3 mm apart")
+                                                         .arg(shapes[i].first)
+                                                         .arg(shapes[j].first)
+                                                         .arg(d)));
+            }
+        }
+    }
+    allInside(net);
+}
+
 } // namespace
 
 class TestNet : public QObject
@@ -201,180 +375,8 @@ private slots:
         QFETCH(int, id);
         QFETCH(int, percent);
         const Built b = build(m_viewer, id, percent);
-        const NetSurface &s = b.surface;
-        const NetLayout &net = b.net;
-
-        QCOMPARE(int(s.faces.size()), percent == 0 ? b.baseFaces : b.triangles);
-        QCOMPARE(net.missingTabs, 0);
-        QCOMPARE(net.missingLabels, 0);
-        QCOMPARE(net.paper, QSizeF(210, 297));
-
-        // Surface faces run counter-clockwise seen from outside: with the origin inside the
-        // star-shaped solid, a face's normal points away from it.
-        std::map<int, const NetFace *> printed;
-        for (const NetFace &f : net.faces) {
-            QVERIFY2(printed.emplace(f.face, &f).second, "a face printed twice");
-            const SurfaceFace &sf = s.faces[f.face];
-            QCOMPARE(f.outline.size(), qsizetype(sf.corners.size()));
-            Vec3 n, c;
-            for (std::size_t i = 0; i < sf.corners.size(); ++i) {
-                const Vec3 &a = s.vertices[sf.corners[i]];
-                const Vec3 &d = s.vertices[sf.corners[(i + 1) % sf.corners.size()]];
-                const Vec3 x = cross(a, d);
-                n = {n.x + x.x, n.y + x.y, n.z + x.z};
-                c = {c.x + a.x, c.y + a.y, c.z + a.z};
-            }
-            QVERIFY(dot(n, c) > 0);
-            // Congruent: every distance between corners kept.
-            for (std::size_t i = 0; i < sf.corners.size(); ++i) {
-                for (std::size_t j = i + 1; j < sf.corners.size(); ++j) {
-                    const double d3 =
-                        norm(minus(s.vertices[sf.corners[i]], s.vertices[sf.corners[j]]));
-                    QVERIFY2(
-                        std::abs(distance2d(f.outline[i], f.outline[j]) - d3) < 0.01,
-                        qPrintable(
-                            QStringLiteral("face %1 corners %2-%3").arg(f.face).arg(i).arg(j)));
-                }
-            }
-            // Not mirrored: the outside's counter-clockwise reads counter-clockwise.
-            QVERIFY2(pageTurn(f.outline) < 0, "a face printed mirrored");
-        }
-        QCOMPARE(printed.size(), s.faces.size());
-
-        // Edges by face side; a fold is listed once, a cut once per side.
-        std::map<std::pair<int, int>, const NetEdge *> sides;
-        for (const NetEdge &e : net.edges)
-            QVERIFY(sides.emplace(std::make_pair(e.face, e.side), &e).second);
-        std::map<std::pair<int, int>, const NetTab *> tabs;
-        for (const NetTab &t : net.tabs)
-            QVERIFY2(tabs.emplace(std::make_pair(t.face, t.side), &t).second, "two tabs on a side");
-        std::map<int, int> numberUse;
-        std::map<std::pair<int, int>, std::pair<int, int>> across;
-        std::map<std::pair<int, int>, std::pair<int, int>> byCorners;
-        for (int f = 0; f < int(s.faces.size()); ++f) {
-            const auto &c = s.faces[f].corners;
-            for (int i = 0; i < int(c.size()); ++i)
-                byCorners[{c[i], c[(i + 1) % c.size()]}] = {f, i};
-        }
-        for (int f = 0; f < int(s.faces.size()); ++f) {
-            const auto &c = s.faces[f].corners;
-            for (int i = 0; i < int(c.size()); ++i) {
-                const int a = c[i], d = c[(i + 1) % c.size()];
-                const auto other = byCorners.find({d, a});
-                QVERIFY2(other != byCorners.end(), "the surface is open");
-                const auto [g, j] = other->second;
-                const NetEdge *mine = sides.count({f, i}) ? sides[{f, i}] : nullptr;
-                const NetEdge *theirs = sides.count({g, j}) ? sides[{g, j}] : nullptr;
-                QVERIFY2(mine || theirs, "an edge printed nowhere");
-                const NetEdge *e = mine ? mine : theirs;
-                if (e->kind == NetLineKind::Cut) {
-                    QVERIFY2(mine && theirs && theirs->kind == NetLineKind::Cut,
-                             "a cut with one side");
-                    QVERIFY(mine->number > 0);
-                    QCOMPARE(mine->number, theirs->number);
-                    QVERIFY2(mine->tab != theirs->tab, "a cut needs exactly one tab");
-                    QCOMPARE(bool(tabs.count({f, i})), mine->tab);
-                    if (f < g)
-                        ++numberUse[mine->number];
-                    // Its number on the face near the side.
-                    bool labelled = false;
-                    for (const NetText &l : net.labels) {
-                        if (l.face != f || l.text != QString::number(mine->number))
-                            continue;
-                        QPointF mid;
-                        for (const QPointF &v : l.box)
-                            mid += v / 4.0;
-                        const QLineF side = mine->line;
-                        const double along =
-                            QPointF::dotProduct(mid - side.p1(), side.p2() - side.p1()) /
-                            (side.length() * side.length());
-                        const QPointF foot = side.p1() + (side.p2() - side.p1()) * along;
-                        labelled =
-                            labelled || (along > 0 && along < 1 && distance2d(mid, foot) < 4.5);
-                        for (const QPointF &v : l.box)
-                            QVERIFY2(insideConvex(printed[f]->outline, v, 0.0),
-                                     "a number off its face");
-                    }
-                    QVERIFY2(labelled, qPrintable(QStringLiteral("cut %1 unnumbered on face %2")
-                                                      .arg(mine->number)
-                                                      .arg(f)));
-                } else {
-                    QVERIFY2(!mine || !theirs, "a fold printed twice");
-                    const NetFace *pf = printed[f];
-                    const NetFace *pg = printed[g];
-                    QCOMPARE(pf->piece, pg->piece);
-                    // Both faces meet along the line.
-                    QVERIFY(distance2d(pf->outline[i], pg->outline[(j + 1) % pg->outline.size()]) <
-                            1e-6);
-                    QVERIFY(distance2d(pf->outline[(i + 1) % pf->outline.size()], pg->outline[j]) <
-                            1e-6);
-                    // Mountain where the neighbour's far corners lie behind this face's plane.
-                    Vec3 n;
-                    for (std::size_t k = 0; k < c.size(); ++k) {
-                        const Vec3 x = cross(s.vertices[c[k]], s.vertices[c[(k + 1) % c.size()]]);
-                        n = {n.x + x.x, n.y + x.y, n.z + x.z};
-                    }
-                    double behind = 0;
-                    for (int v : s.faces[g].corners)
-                        behind += dot(n, minus(s.vertices[v], s.vertices[a])) / norm(n);
-                    if (std::abs(behind) > 1e-6)
-                        QCOMPARE(e->kind, behind < 0 ? NetLineKind::Mountain : NetLineKind::Valley);
-                }
-            }
-        }
-        for (const auto &[number, uses] : numberUse)
-            QVERIFY2(uses == 1,
-                     qPrintable(QStringLiteral("number %1 on %2 cuts").arg(number).arg(uses)));
-
-        // A piece is held together by its folds.
-        std::map<int, std::vector<int>> pieces;
-        for (const NetFace &f : net.faces)
-            pieces[f.piece].push_back(f.face);
-        QCOMPARE(int(pieces.size()), net.pieceCount);
-        for (const auto &[piece, faces] : pieces) {
-            std::set<int> reached{faces.front()};
-            std::vector<int> todo{faces.front()};
-            while (!todo.empty()) {
-                const int f = todo.back();
-                todo.pop_back();
-                const auto &c = s.faces[f].corners;
-                for (int i = 0; i < int(c.size()); ++i) {
-                    const auto [g, j] = byCorners[{c[(i + 1) % c.size()], c[i]}];
-                    const NetEdge *e = sides.count({f, i}) ? sides[{f, i}] : sides[{g, j}];
-                    if (e->kind != NetLineKind::Cut && reached.insert(g).second)
-                        todo.push_back(g);
-                }
-            }
-            QCOMPARE(reached.size(), faces.size());
-            for (int f : faces)
-                QCOMPARE(printed[f]->page, printed[faces.front()]->page);
-        }
-
-        // Pieces on one page, whether packed or grown where they lie, keep a gap to cut along
-        // between their faces and tabs.
-        std::map<int, std::vector<std::pair<int, const QPolygonF *>>> onPage;
-        for (const NetFace &f : net.faces)
-            onPage[f.page].push_back({f.piece, &f.outline});
-        for (const NetTab &t : net.tabs)
-            onPage[t.page].push_back({printed[t.face]->piece, &t.outline});
-        const double gap = 0.6;
-        for (const auto &[page, shapes] : onPage) {
-            for (std::size_t i = 0; i < shapes.size(); ++i) {
-                const QRectF box = shapes[i].second->boundingRect().adjusted(-gap, -gap, gap, gap);
-                for (std::size_t j = i + 1; j < shapes.size(); ++j) {
-                    if (shapes[i].first == shapes[j].first ||
-                        !box.intersects(shapes[j].second->boundingRect()))
-                        continue;
-                    const double d = polygonDistance(*shapes[i].second, *shapes[j].second);
-                    QVERIFY2(d >= gap - 1e-6,
-                             qPrintable(QStringLiteral("pieces %1 and %2 %3 mm apart")
-                                            .arg(shapes[i].first)
-                                            .arg(shapes[j].first)
-                                            .arg(d)));
-                }
-            }
-        }
-        allInside(net);
+        QCOMPARE(b.net.paper, QSizeF(210, 297));
+        foldsBackTo(b, percent);
     }
 
     // The shortest edge of the solid before pyramids is the requested length, at any height.
@@ -548,6 +550,40 @@ private slots:
         QCOMPARE(b.net.pageCount, 1);
         allInside(b.net);
         clearOfPageTexts(b.net);
+    }
+
+    // Nets of a larger area bound that grown in place come a page over 1.5 times it: more
+    // first faces, or the page before the last rebuilt in windows with the pages before it
+    // kept, bring them within it, and they still fold back.
+    void withinLimit_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("Rhombenikosidodekaeder 50 % A4 landscape") << 4003 << 50 << "a4" << true;
+        QTest::newRow("Rhombenikosidodekaeder -50 % Letter") << 4003 << -50 << "letter" << false;
+        QTest::newRow("Rhombenikosidodekaeder 50 % Letter landscape")
+            << 4003 << 50 << "letter" << true;
+        QTest::newRow("Rhombenikosidodekaeder -50 % Letter landscape")
+            << 4003 << -50 << "letter" << true;
+    }
+    void withinLimit()
+    {
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        NetRequest request;
+        request.paper = PaperByKey(paper);
+        request.landscape = landscape;
+        const Built b = build(m_viewer, id, percent, request);
+        QVERIFY(b.net.areaBound >= 2);
+        QVERIFY2(2 * b.net.pageCount <= 3 * b.net.areaBound,
+                 qPrintable(QStringLiteral("%1 pages for a bound of %2")
+                                .arg(b.net.pageCount)
+                                .arg(b.net.areaBound)));
+        foldsBackTo(b, percent);
     }
 
     void papers_data()
