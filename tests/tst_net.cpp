@@ -354,6 +354,26 @@ class TestNet : public QObject
 {
     Q_OBJECT
 
+    // A solid at a height on a paper, from the columns addPaperColumns() makes.
+    static void addPaperColumns()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+    }
+    Built buildOnPaper()
+    {
+        QFETCH(int, id);
+        QFETCH(int, percent);
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        NetRequest request;
+        request.paper = PaperByKey(paper);
+        request.landscape = landscape;
+        return build(m_viewer, id, percent, request);
+    }
+
 private slots:
     void initTestCase() { m_viewer.loadCatalogue(); }
 
@@ -526,24 +546,14 @@ private slots:
     // texts, brings them onto it, clear of the texts.
     void rebuiltOnOnePage_data()
     {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("percent");
-        QTest::addColumn<QString>("paper");
-        QTest::addColumn<bool>("landscape");
+        addPaperColumns();
         QTest::newRow("Rhombendodekaeder 200 % A4") << 4018 << 200 << "a4" << false;
         QTest::newRow("Oktaederstumpf 50 % Letter") << 4011 << 50 << "letter" << false;
         QTest::newRow("Deltoid-24-Flächner 100 % A3") << 4019 << 100 << "a3" << false;
     }
     void rebuiltOnOnePage()
     {
-        QFETCH(int, id);
-        QFETCH(int, percent);
-        QFETCH(QString, paper);
-        QFETCH(bool, landscape);
-        NetRequest request;
-        request.paper = PaperByKey(paper);
-        request.landscape = landscape;
-        const Built b = build(m_viewer, id, percent, request);
+        const Built b = buildOnPaper();
         QCOMPARE(b.net.missingTabs, 0);
         QCOMPARE(b.net.missingLabels, 0);
         QCOMPARE(b.net.areaBound, 1);
@@ -557,10 +567,7 @@ private slots:
     // kept, bring them within it, and they still fold back.
     void withinLimit_data()
     {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("percent");
-        QTest::addColumn<QString>("paper");
-        QTest::addColumn<bool>("landscape");
+        addPaperColumns();
         QTest::newRow("Rhombenikosidodekaeder 50 % A4 landscape") << 4003 << 50 << "a4" << true;
         QTest::newRow("Rhombenikosidodekaeder -50 % Letter") << 4003 << -50 << "letter" << false;
         QTest::newRow("Rhombenikosidodekaeder 50 % Letter landscape")
@@ -570,19 +577,13 @@ private slots:
     }
     void withinLimit()
     {
-        QFETCH(int, id);
-        QFETCH(int, percent);
-        QFETCH(QString, paper);
-        QFETCH(bool, landscape);
-        NetRequest request;
-        request.paper = PaperByKey(paper);
-        request.landscape = landscape;
-        const Built b = build(m_viewer, id, percent, request);
+        const Built b = buildOnPaper();
         QVERIFY(b.net.areaBound >= 2);
         QVERIFY2(2 * b.net.pageCount <= 3 * b.net.areaBound,
                  qPrintable(QStringLiteral("%1 pages for a bound of %2")
                                 .arg(b.net.pageCount)
                                 .arg(b.net.areaBound)));
+        QFETCH(int, percent);
         foldsBackTo(b, percent);
     }
 
