@@ -2,6 +2,8 @@
 // Licensed under the GNU General Public License, version 3 or later.
 #include "net/convex.h"
 
+#include <QLineF>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -195,6 +197,22 @@ PageObstacles::Span PageObstacles::span(const QRectF &box, double grow) const
     };
     return {cell(box.left() - grow, m_columns), cell(box.right() + grow, m_columns),
             cell(box.top() - grow, m_rows), cell(box.bottom() + grow, m_rows)};
+}
+
+bool SidesFlush(const QPolygonF &a, int i, const QPolygonF &b, int j)
+{
+    const QPointF s = a[i], t = a[(i + 1) % a.size()];
+    const double l = QLineF(s, t).length();
+    const QPointF d = (t - s) / l;
+    const QPointF c = b[j], e = b[(j + 1) % b.size()];
+    const auto off = [&](QPointF v) {
+        return std::abs(d.x() * (v.y() - s.y()) - d.y() * (v.x() - s.x()));
+    };
+    if (off(c) > 1e-6 || off(e) > 1e-6)
+        return false;
+    const double t0 = QPointF::dotProduct(c - s, d);
+    const double t1 = QPointF::dotProduct(e - s, d);
+    return std::min(l, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)) > 1e-6;
 }
 
 bool ConvexContains(const QPolygonF &outer, const QPolygonF &inner, double margin)

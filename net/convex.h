@@ -72,6 +72,9 @@ private:
     std::vector<std::vector<int>> m_cells;
 };
 
+// Whether side i of a and side j of b lie on one line and share more than a touch.
+bool SidesFlush(const QPolygonF &a, int i, const QPolygonF &b, int j);
+
 // Whether every corner of inner lies inside the convex polygon outer, at least margin from its
 // sides.
 bool ConvexContains(const QPolygonF &outer, const QPolygonF &inner, double margin);

@@ -228,22 +228,9 @@ private:
     {
         const QPolygonF &p = m_layout.placed[a], &o = m_layout.placed[b];
         for (int k = 0; k < int(p.size()); ++k) {
-            const QPointF s = p[k], t = p[(k + 1) % p.size()];
-            const double l = QLineF(s, t).length();
-            const QPointF d = (t - s) / l;
             const FaceSide nb = m_e.neighbour[a][k];
             for (int m = 0; m < int(o.size()); ++m) {
-                if (nb.face == b && nb.side == m)
-                    continue;
-                const QPointF c = o[m], e = o[(m + 1) % o.size()];
-                const auto off = [&](QPointF v) {
-                    return std::abs(d.x() * (v.y() - s.y()) - d.y() * (v.x() - s.x()));
-                };
-                if (off(c) > 1e-6 || off(e) > 1e-6)
-                    continue;
-                const double t0 = QPointF::dotProduct(c - s, d);
-                const double t1 = QPointF::dotProduct(e - s, d);
-                if (std::min(l, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)) > 1e-6)
+                if (!(nb.face == b && nb.side == m) && SidesFlush(p, k, o, m))
                     return true;
             }
         }

@@ -737,23 +737,8 @@ private:
             const QPolygonF &o = other.outline;
             for (int k = 0; k < int(placed.size()); ++k) {
                 const FaceSide n = m_e.neighbour[f][k];
-                const QPointF a = placed[k], b = placed[(k + 1) % placed.size()];
-                const QLineF ab(a, b);
-                const QPointF d = (b - a) / ab.length();
                 for (int m = 0; m < int(o.size()); ++m) {
-                    if (n.face == other.face && n.side == m)
-                        continue;
-                    const QPointF c = o[m], e = o[(m + 1) % o.size()];
-                    const auto off = [&](QPointF v) {
-                        return std::abs(d.x() * (v.y() - a.y()) - d.y() * (v.x() - a.x()));
-                    };
-                    if (off(c) > 1e-6 || off(e) > 1e-6)
-                        continue;
-                    const double t0 = QPointF::dotProduct(c - a, d);
-                    const double t1 = QPointF::dotProduct(e - a, d);
-                    const double shared =
-                        std::min(ab.length(), std::max(t0, t1)) - std::max(0.0, std::min(t0, t1));
-                    if (shared > 1e-6)
+                    if (!(n.face == other.face && n.side == m) && SidesFlush(placed, k, o, m))
                         return true;
                 }
             }
