@@ -41,7 +41,7 @@ constexpr double TreeFill = 0.7;
 constexpr int MoreSeeds = 8;
 constexpr double RebuiltLastLeft = 0.03;
 // Still over: the share of the room's width a piece may take when packed from the left, and
-// the raster's cell. A third, or a coarser cell, took 2 to 5 pages more.
+// the raster's cell: a third, or a cell of 0.7 mm and more, took two or three pages more.
 constexpr double WedgeShare = 0.5;
 constexpr double WedgeCell = 0.5;
 // Average width of a character over its em, and the part of the em below the baseline.

@@ -574,6 +574,8 @@ private slots:
             << 4003 << 50 << "letter" << true;
         QTest::newRow("Rhombenikosidodekaeder -50 % Letter landscape")
             << 4003 << -50 << "letter" << true;
+        // Long wedges around each apex, on Letter's short room.
+        QTest::newRow("Pentagon-60-Flächner 200 % Letter") << 4024 << 200 << "letter" << false;
     }
     void withinLimit()
     {
