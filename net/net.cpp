@@ -40,6 +40,10 @@ constexpr double TreeFill = 0.7;
 // attempt may leave on its last page, as a part of the room, for the page before to be rebuilt.
 constexpr int MoreSeeds = 8;
 constexpr double RebuiltLastLeft = 0.03;
+// Still over: the share of the room's width a piece may take when packed from the left, and
+// the raster's cell: a third, or a cell of 0.7 mm and more, took two or three pages more.
+constexpr double WedgeShare = 0.5;
+constexpr double WedgeCell = 0.5;
 // Average width of a character over its em, and the part of the em below the baseline.
 constexpr double TextWidth = 0.56;
 constexpr double TextDescent = 0.24;
@@ -186,8 +190,9 @@ Attempt inPlaceAttempt(const NetSurface &surface, const SurfaceEdges &edges, con
     return a;
 }
 
-// The pieces packed onto the pages; the pages stay 0 where a piece fits no empty page.
-Attempt packed(Unfolding u, const QRectF &room, PackRule rule)
+// The pieces packed onto the pages; the pages stay 0 where a piece fits no empty page. The
+// raster's cell follows the work unless given.
+Attempt packed(Unfolding u, const QRectF &room, PackRule rule, double fineCell = 0.0)
 {
     Attempt a;
     a.unfolding = std::move(u);
@@ -203,7 +208,7 @@ Attempt packed(Unfolding u, const QRectF &room, PackRule rule)
     // Packing takes about pieces times pages times cells a page: a fine raster, which packs
     // closer, where that is small, a coarser one for the largest nets.
     const int work = a.bound * int(outlines.size());
-    const double cell = work <= 100 ? 0.3 : work <= 700 ? 0.5 : 1.0;
+    const double cell = fineCell > 0 ? fineCell : work <= 100 ? 0.3 : work <= 700 ? 0.5 : 1.0;
     a.placements =
         PackPieces(outlines, room.width(), room.height(), std::min(PieceGap, 2 * cell), cell, rule);
     for (const PiecePlacement &p : a.placements) {
@@ -217,7 +222,7 @@ Attempt packed(Unfolding u, const QRectF &room, PackRule rule)
 }
 
 Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRectF &room, int seed,
-                Growth growth, QSizeF share, QSizeF tail, PackRule rule)
+                Growth growth, QSizeF share, QSizeF tail, PackRule rule, double cell = 0.0)
 {
     UnfoldOptions options;
     options.width = room.width() * share.width();
@@ -226,7 +231,7 @@ Attempt attempt(const NetSurface &surface, const SurfaceEdges &edges, const QRec
     options.growth = growth;
     options.tailArea = tail.width();
     options.tailScale = tail.height();
-    Attempt a = packed(Unfold(surface, edges, options), room, rule);
+    Attempt a = packed(Unfold(surface, edges, options), room, rule, cell);
     if (a.pages == 0)
         throw KantoraError(
             QStringLiteral("Eine Fläche passt bei dieser Kantenlänge nicht auf die Seite."));
@@ -537,6 +542,25 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
         Attempt a = inPlaceAttempt(surface, edges, net.room, t.seed, t.growth, 0.6, t.openTabs,
                                    t.columns, Rebuilds, nullptr, overByOne->pages - 2);
         if (a.pages > 0)
+            better(a);
+    }
+    // Still over, as long wedges around an apex leave it: pieces at most half the room wide,
+    // packed from the left so that each stands head to tail against the last, on a raster fine
+    // enough for the narrow gaps between them.
+    if (overLimit()) {
+        std::vector<std::function<Attempt()>> attempts;
+        for (int seed = 0; seed < seeds; ++seed) {
+            for (Growth growth : {Growth::Nearest, Growth::Rings, Growth::Hull}) {
+                for (QSizeF tail : {QSizeF(0.2, 0.3), QSizeF(0.15, 0.45)}) {
+                    attempts.push_back([&, seed, growth, tail] {
+                        return attempt(surface, edges, net.room, seed, growth,
+                                       QSizeF(WedgeShare, 1.0), tail, PackRule::Leftmost,
+                                       WedgeCell);
+                    });
+                }
+            }
+        }
+        for (Attempt &a : runAttempts(attempts))
             better(a);
     }
     // A flat net in more than one piece whose faces and tabs take no more than a page: one

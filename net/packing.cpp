@@ -85,12 +85,12 @@ Mask maskOf(const std::vector<QPolygonF> &polygons, double degrees, double half,
     return m;
 }
 
-// Steps of 15 degrees, and the turns that lay the longest sides of the piece's hull along the
-// page's edges, where long straight pieces pack side by side.
-std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons)
+// Steps of 15 degrees (with steps), and the turns that lay the longest sides of the piece's
+// hull along the page's edges, where long straight pieces pack side by side.
+std::vector<double> turnsOf(const std::vector<QPolygonF> &polygons, bool steps)
 {
     std::vector<double> turns;
-    for (int t = 0; t < Turns; ++t)
+    for (int t = 0; steps && t < Turns; ++t)
         turns.push_back(t * 360.0 / Turns);
     QPolygonF all;
     for (const QPolygonF &p : polygons)
@@ -118,7 +118,7 @@ public:
           m_taken(std::size_t(rows + 2 * Pad) * m_columns, 0),
           m_run(std::size_t(rows + 2 * Pad) * m_columns),
           m_nextFree(std::size_t(rows + 2 * Pad) * m_columns),
-          m_longest(std::size_t(rows + 2 * Pad))
+          m_longest(std::size_t(rows + 2 * Pad)), m_reach(std::size_t(rows + 2 * Pad), 0)
     {
         for (int row = 0; row < rows + 2 * Pad; ++row)
             sum(row);
@@ -155,9 +155,27 @@ public:
     bool isEmptyPage() const { return !m_used; }
     double refused = 1e300;       // area of the smallest piece that found no room here
     double right = 0, bottom = 0; // of everything on the page
+    // The sum over the rows of how far right the cells taken reach, were the piece placed
+    // with its top left corner in cell (x, y).
+    double reachAfter(const Mask &m, int x, int y) const
+    {
+        long long more = 0;
+        for (const Span &s : m.spans) {
+            const std::size_t row = std::size_t(y + s.row + Pad);
+            more += std::max(0, x + s.last + 1 - m_reach[row]);
+        }
+        return double(m_reachSum + more);
+    }
     void take(const Mask &m, int x, int y)
     {
         m_used = true;
+        for (const Span &s : m.spans) {
+            int &reach = m_reach[std::size_t(y + s.row + Pad)];
+            if (x + s.last + 1 > reach) {
+                m_reachSum += x + s.last + 1 - reach;
+                reach = x + s.last + 1;
+            }
+        }
         int lastRow = -1;
         for (const Span &s : m.spans) {
             const int row = y + s.row + Pad;
@@ -223,6 +241,8 @@ private:
     std::vector<int> m_nextFree;
     std::vector<int> m_longest; // per row, its longest free run
     int m_longestAll = 0;
+    std::vector<int> m_reach; // per row, one past its rightmost taken cell
+    long long m_reachSum = 0;
 };
 
 } // namespace
@@ -246,7 +266,7 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
     std::vector<Sheet> sheets;
     for (int i : order) {
         std::vector<Mask> masks;
-        for (double degrees : turnsOf(pieces[i])) {
+        for (double degrees : turnsOf(pieces[i], rule != PackRule::Leftmost)) {
             Mask m = maskOf(pieces[i], degrees, gap / 2, cell);
             if (m.width <= width && m.height <= height)
                 masks.push_back(std::move(m));
@@ -279,6 +299,31 @@ std::vector<PiecePlacement> PackPieces(const std::vector<std::vector<QPolygonF>>
                 const int maxY = int(std::floor((height - m.height) / cell));
                 bool found = false;
                 std::size_t hint = 0;
+                // Leftmost: in every row the first place, scored by how far the right side of
+                // everything on the page reaches, summed over the rows, so that a wedge stands
+                // head to tail against the last one rather than beside it.
+                if (rule == PackRule::Leftmost) {
+                    for (int y = 0; y <= maxY; ++y) {
+                        if (!sheet.rowsMayFit(m, y))
+                            continue;
+                        const double bottom = y * cell + m.height;
+                        for (int x = 0, next = 0; x <= maxX; x = std::max(x + 1, next)) {
+                            if (sheet.free(m, x, y, &next, &hint)) {
+                                const double score = sheet.reachAfter(m, x, y);
+                                if (score < bestScore ||
+                                    (score == bestScore && bottom < bestBottom)) {
+                                    bestScore = score;
+                                    bestBottom = bottom;
+                                    bestX = x;
+                                    bestY = y;
+                                    best = &m;
+                                }
+                                break;
+                            }
+                        }
+                    }
+                    continue;
+                }
                 for (int y = 0; y <= maxY && !found; ++y) {
                     const double bottom = y * cell + m.height;
                     const double lowest =

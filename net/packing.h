@@ -15,8 +15,11 @@ struct PiecePlacement
 
 // Which turn and place a piece takes among those where it first fits, from the top: Lowest,
 // the one whose bottom is highest; Compact, the one that keeps the box from the page's top left
-// corner around everything on it smallest, so that pieces nest into each other's gaps.
-enum class PackRule { Lowest, Compact };
+// corner around everything on it smallest, so that pieces nest into each other's gaps;
+// Leftmost, among the first places in each row at the turns that lay the hull's longest sides
+// along the page's edges, the one after which everything on the page reaches least far right,
+// summed over the rows, so that long wedges stand side by side, head to tail.
+enum class PackRule { Lowest, Compact, Leftmost };
 
 // Packs pieces, each given by the convex polygons it is made of, onto as few pages of a
 // width x height room as it can: largest first, each turned in steps of 15 degrees and put as

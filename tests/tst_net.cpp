@@ -574,6 +574,8 @@ private slots:
             << 4003 << 50 << "letter" << true;
         QTest::newRow("Rhombenikosidodekaeder -50 % Letter landscape")
             << 4003 << -50 << "letter" << true;
+        // Long wedges around each apex, on Letter's short room.
+        QTest::newRow("Pentagon-60-Flächner 200 % Letter") << 4024 << 200 << "letter" << false;
     }
     void withinLimit()
     {
@@ -638,26 +640,45 @@ private slots:
     }
 
     // Long thin pieces, as the faces of tall pyramids are, nest head to tail: far more on a page
-    // than their boxes would allow, inside the room and a gap apart.
+    // than their boxes would allow, inside the room and a gap apart. On Letter's shorter room,
+    // with the apex above the base's middle or near its end, only packing from the left does.
     void packingNests_data()
     {
         QTest::addColumn<double>("base");
+        QTest::addColumn<double>("apex"); // over the base, as a part of it
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QSizeF>("room");
+        QTest::addColumn<PackRule>("rule");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("pages");
-        QTest::newRow("ten thin, on one page") << 30.0 << 10 << 1;
-        QTest::newRow("four wide, on one page") << 60.0 << 4 << 1;
-        QTest::newRow("ten wide, on two pages") << 60.0 << 10 << 2;
+        const QSizeF a4(190, 265), letter(195.9, 247.4);
+        QTest::newRow("ten thin, on one page")
+            << 30.0 << 0.5 << 240.0 << a4 << PackRule::Compact << 10 << 1;
+        QTest::newRow("four wide, on one page")
+            << 60.0 << 0.5 << 240.0 << a4 << PackRule::Compact << 4 << 1;
+        QTest::newRow("ten wide, on two pages")
+            << 60.0 << 0.5 << 240.0 << a4 << PackRule::Compact << 10 << 2;
+        QTest::newRow("Letter, ten thin from the left")
+            << 36.0 << 0.5 << 212.0 << letter << PackRule::Leftmost << 10 << 1;
+        QTest::newRow("Letter, ten slanted from the left")
+            << 36.0 << 0.1 << 212.0 << letter << PackRule::Leftmost << 10 << 1;
+        QTest::newRow("Letter, eight wide from the left")
+            << 42.0 << 0.5 << 212.0 << letter << PackRule::Leftmost << 8 << 1;
     }
     void packingNests()
     {
         QFETCH(double, base);
+        QFETCH(double, apex);
+        QFETCH(double, length);
+        QFETCH(QSizeF, room);
+        QFETCH(PackRule, rule);
         QFETCH(int, count);
         QFETCH(int, pages);
-        const double width = 190, height = 265, gap = 1.0;
-        const QPolygonF wedge{QPointF(0, 0), QPointF(base, 0), QPointF(base / 2, 240)};
+        const double width = room.width(), height = room.height(), gap = 1.0;
+        const QPolygonF wedge{QPointF(0, 0), QPointF(base, 0), QPointF(base * apex, length)};
         const std::vector<std::vector<QPolygonF>> pieces(std::size_t(count), {wedge});
         const std::vector<PiecePlacement> placed =
-            PackPieces(pieces, width, height, gap, 0.5, PackRule::Compact);
+            PackPieces(pieces, width, height, gap, 0.5, rule);
         QCOMPARE(int(placed.size()), count);
         int used = 0;
         std::vector<QPolygonF> laid;
