@@ -123,6 +123,12 @@ double areaOf(const Piece &piece)
     return area;
 }
 
+// The most pages a net of this area bound may take: one and a half times the bound.
+int pageLimit(int bound)
+{
+    return bound * 3 / 2;
+}
+
 // The area of the faces and tabs over a page's.
 double fillOf(const Unfolding &u, const QRectF &room)
 {
@@ -418,7 +424,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                 have = true;
             }
         }
-        if (best.pages <= best.bound * 3 / 2)
+        if (best.pages <= pageLimit(best.bound))
             break;
     }
     // Still over: pieces grown in place, shaped by the gaps the earlier ones leave.
@@ -450,15 +456,16 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     std::optional<OverByOne> overByOne;
     const auto keepInPlace = [&](Attempt &a, const InPlaceTry &t,
                                  const std::function<void(Attempt &)> &keep) {
-        if (a.pages > 0 && a.bound >= 2 && a.pages == a.bound * 3 / 2 + 1 &&
+        if (a.pages > 0 && a.bound >= 2 && a.pages == pageLimit(a.bound) + 1 &&
             (!overByOne || a.last < overByOne->last))
             overByOne = OverByOne{a.last, t, a.pages};
         if (a.pages > 0)
             keep(a);
     };
-    // Pieces grown in place from the first faces [from, to), with or without the growth by hull,
-    // each attempt that takes pages offered to keep.
-    const auto growRound = [&](int from, int to, bool hull, const PageTexts *texts,
+    // Pieces grown in place from the first faces [from, to), with or without the growth by hull
+    // and the kinds that leave a finished piece's tabs to the faces placed later, each attempt
+    // that takes pages offered to keep.
+    const auto growRound = [&](int from, int to, bool hull, bool laterTabs, const PageTexts *texts,
                                Closest &closest, const std::function<void(Attempt &)> &keep) {
         std::vector<std::function<Attempt()>> attempts;
         std::vector<InPlaceTry> tries;
@@ -467,6 +474,8 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
                 if (!hull && growth == Growth::Hull)
                     continue;
                 for (int kind = 0; kind < 4; ++kind) {
+                    if (!laterTabs && kind % 2 == 1)
+                        continue;
                     const InPlaceTry t{seed, growth, kind % 2 == 0, kind >= 2};
                     tries.push_back(t);
                     attempts.push_back(
@@ -492,10 +501,11 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
             better(a);
     };
     Closest closest;
-    for (int from = 0; from < lastSeed && best.pages > best.bound * 3 / 2; from += seeds) {
+    for (int from = 0; from < lastSeed && best.pages > pageLimit(best.bound); from += seeds) {
         if (from > 0 && best.bound > 1)
             break;
-        growRound(from, std::min(from + seeds, lastSeed), from == 0, nullptr, closest, better);
+        growRound(from, std::min(from + seeds, lastSeed), from == 0, true, nullptr, closest,
+                  better);
     }
     // A bound of one still a page over: the attempt that leaves least for the second page grows
     // windows of its first page again.
@@ -509,7 +519,7 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     if (best.bound == 1 && best.pages > 1) {
         const PageTexts texts = textsAround(net, request);
         Closest beside;
-        growRound(0, seeds, true, &texts, beside, onOnePage);
+        growRound(0, seeds, true, true, &texts, beside, onOnePage);
         if (best.pages > 1 && beside) {
             Attempt a = grownInPlace(beside->second, Rebuilds, &texts);
             onOnePage(a);
@@ -520,21 +530,10 @@ NetLayout MakeNet(const NetSurface &surface, const NetRequest &request)
     // next, row by row or column by column); then the attempt that leaves least on its one
     // page too many, where that is little, grows windows of the page before it again, the
     // pages before that kept.
-    const auto overLimit = [&] { return best.bound >= 2 && best.pages > best.bound * 3 / 2; };
+    const auto overLimit = [&] { return best.bound >= 2 && best.pages > pageLimit(best.bound); };
     for (int from = seeds; overLimit() && from < std::min(faces, seeds + MoreSeeds); from += 2) {
-        std::vector<std::function<Attempt()>> attempts;
-        std::vector<InPlaceTry> tries;
-        for (int seed = from; seed < std::min(from + 2, faces); ++seed) {
-            for (Growth growth : {Growth::Nearest, Growth::Highest}) {
-                for (bool columns : {false, true})
-                    tries.push_back({seed, growth, true, columns});
-            }
-        }
-        for (const InPlaceTry &t : tries)
-            attempts.push_back([&grownInPlace, t] { return grownInPlace(t, 0); });
-        std::vector<Attempt> results = runAttempts(attempts);
-        for (std::size_t k = 0; k < results.size(); ++k)
-            keepInPlace(results[k], tries[k], better);
+        Closest unused;
+        growRound(from, std::min(from + 2, faces), false, false, nullptr, unused, better);
     }
     if (overLimit() && overByOne &&
         overByOne->last <= RebuiltLastLeft * net.room.width() * net.room.height()) {
