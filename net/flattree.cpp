@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int FitAngles = 12; // as pieces are fitted: turns of 15 degrees over half a circle
 constexpr double Touch = -1e-9;
 // A pair of faces that overlap weighs as much as this many millimetres past the room.
 constexpr double OverlapWeight = 200.0;
@@ -71,10 +70,6 @@ public:
         }
         m_layout.placed.resize(n);
         m_tried.placed.resize(n);
-        for (int a = 0; a < FitAngles; ++a) {
-            m_cos[a] = std::cos(a * M_PI / FitAngles);
-            m_sin[a] = std::sin(a * M_PI / FitAngles);
-        }
     }
 
     std::vector<int> run(unsigned draw, int steps,
@@ -240,25 +235,10 @@ private:
     // The least, over the turns, by which the faces' box exceeds the room.
     double pastRoom() const
     {
-        double least = 1e300;
-        for (int a = 0; a < FitAngles; ++a) {
-            const double c = m_cos[a], s = m_sin[a];
-            double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
-            for (const QPolygonF &p : m_layout.placed) {
-                for (const QPointF &q : p) {
-                    const double u = q.x() * c + q.y() * s;
-                    const double v = -q.x() * s + q.y() * c;
-                    u0 = std::min(u0, u);
-                    u1 = std::max(u1, u);
-                    v0 = std::min(v0, v);
-                    v1 = std::max(v1, v);
-                }
-            }
-            const auto past = [](double x, double room) { return std::max(0.0, x - room); };
-            least = std::min({least, past(u1 - u0, m_width) + past(v1 - v0, m_height),
-                              past(v1 - v0, m_width) + past(u1 - u0, m_height)});
-        }
-        return least;
+        Extents extents;
+        for (const QPolygonF &p : m_layout.placed)
+            extents.add(p);
+        return extents.beyond(m_width, m_height);
     }
 
     const SurfaceEdges &m_e;
@@ -267,7 +247,6 @@ private:
     std::vector<Edge> m_edges;
     std::vector<std::vector<int>> m_edgeAt; // [face][side]
     std::vector<char> m_inTree;             // [edge]
-    std::array<double, FitAngles> m_cos, m_sin;
     // The tree laid flat: each face's parent side, depth and place, the faces in the order
     // laid, and the pairs that overlap or lie flush.
     struct Layout

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr double Touch = -1e-9;  // overlap depth taken as touching
-constexpr int FitAngles = 12;    // turns of 15 degrees over half a circle
 constexpr double SeatStep = 3.0; // mm between the places tried along the room's edges
 constexpr double SideStep = 2.0; // and along the open sides of what lies on the page
 constexpr double FineStep = 0.5; // for both, where a few faces are left for a page of their own
@@ -71,44 +70,6 @@ QPointF centroid(const QPolygonF &p)
         c += v;
     return c / double(p.size());
 }
-
-// Extents of a piece along the fit angles, kept as faces are added.
-struct Extents
-{
-    std::array<double, FitAngles> uMin, uMax, vMin, vMax;
-    Extents()
-    {
-        uMin.fill(1e300);
-        vMin.fill(1e300);
-        uMax.fill(-1e300);
-        vMax.fill(-1e300);
-    }
-    void add(const QPolygonF &p)
-    {
-        for (int a = 0; a < FitAngles; ++a) {
-            const double t = a * M_PI / FitAngles;
-            const double c = std::cos(t), s = std::sin(t);
-            for (const QPointF &q : p) {
-                const double u = q.x() * c + q.y() * s;
-                const double v = -q.x() * s + q.y() * c;
-                uMin[a] = std::min(uMin[a], u);
-                uMax[a] = std::max(uMax[a], u);
-                vMin[a] = std::min(vMin[a], v);
-                vMax[a] = std::max(vMax[a], v);
-            }
-        }
-    }
-    bool fits(double width, double height) const
-    {
-        for (int a = 0; a < FitAngles; ++a) {
-            const double w = uMax[a] - uMin[a] + 2 * TabHeight;
-            const double h = vMax[a] - vMin[a] + 2 * TabHeight;
-            if ((w <= width && h <= height) || (h <= width && w <= height))
-                return true;
-        }
-        return false;
-    }
-};
 
 // The outline of face g placed against side i of the placed outline pf, g's side j being that
 // edge run the other way.
@@ -985,13 +946,12 @@ private:
                                     break;
                                 QPolygonF tab =
                                     tabAt(s.face, s.side, first * share, angle, end[0], end[1]);
-                                if (!tab.isEmpty() && inHull &&
-                                    !ConvexContains(hulls[m_out.pieceOf[s.face]], tab, 0.0))
+                                if (tab.isEmpty() ||
+                                    (inHull &&
+                                     !ConvexContains(hulls[m_out.pieceOf[s.face]], tab, 0.0)))
                                     continue;
-                                if (!tab.isEmpty()) {
-                                    m_out.pieces[m_out.pieceOf[s.face]].tabs.push_back({s, tab});
-                                    placed = true;
-                                }
+                                m_out.pieces[m_out.pieceOf[s.face]].tabs.push_back({s, tab});
+                                placed = true;
                             }
                         }
                     }
@@ -1129,6 +1089,70 @@ SurfaceEdges EdgesOf(const NetSurface &surface)
 QPolygonF FlatFace(const NetSurface &surface, int f)
 {
     return flatten(surface, surface.faces[f]);
+}
+
+namespace {
+
+// The cosine and sine of each fit angle.
+const std::array<std::pair<double, double>, FitAngles> &fitTurns()
+{
+    static const auto turns = [] {
+        std::array<std::pair<double, double>, FitAngles> t;
+        for (int a = 0; a < FitAngles; ++a) {
+            const double angle = a * M_PI / FitAngles;
+            t[std::size_t(a)] = {std::cos(angle), std::sin(angle)};
+        }
+        return t;
+    }();
+    return turns;
+}
+
+} // namespace
+
+Extents::Extents()
+{
+    uMin.fill(1e300);
+    vMin.fill(1e300);
+    uMax.fill(-1e300);
+    vMax.fill(-1e300);
+}
+
+void Extents::add(const QPolygonF &p)
+{
+    for (int a = 0; a < FitAngles; ++a) {
+        const auto [c, s] = fitTurns()[std::size_t(a)];
+        for (const QPointF &q : p) {
+            const double u = q.x() * c + q.y() * s;
+            const double v = -q.x() * s + q.y() * c;
+            uMin[a] = std::min(uMin[a], u);
+            uMax[a] = std::max(uMax[a], u);
+            vMin[a] = std::min(vMin[a], v);
+            vMax[a] = std::max(vMax[a], v);
+        }
+    }
+}
+
+bool Extents::fits(double width, double height) const
+{
+    for (int a = 0; a < FitAngles; ++a) {
+        const double w = uMax[a] - uMin[a] + 2 * TabHeight;
+        const double h = vMax[a] - vMin[a] + 2 * TabHeight;
+        if ((w <= width && h <= height) || (h <= width && w <= height))
+            return true;
+    }
+    return false;
+}
+
+double Extents::beyond(double width, double height) const
+{
+    const auto past = [](double x, double room) { return std::max(0.0, x - room); };
+    double least = 1e300;
+    for (int a = 0; a < FitAngles; ++a) {
+        const double w = uMax[a] - uMin[a], h = vMax[a] - vMin[a];
+        least =
+            std::min({least, past(w, width) + past(h, height), past(h, width) + past(w, height)});
+    }
+    return least;
 }
 
 QPolygonF PlaceAgainst(const QPolygonF &local, int j, const QPolygonF &placed, int i)

@@ -6,6 +6,7 @@
 
 #include <QPolygonF>
 #include <QString>
+#include <array>
 #include <vector>
 
 enum class FoldKind { Mountain, Valley };
@@ -115,6 +116,21 @@ struct Unfolding
 
 // Tab height and the room kept around a piece for it.
 constexpr double TabHeight = 5.0;
+
+// Turns of 15 degrees over half a circle, at which a piece is fitted to the room.
+constexpr int FitAngles = 12;
+
+// Extents of faces along the fit angles, kept as faces are added.
+struct Extents
+{
+    std::array<double, FitAngles> uMin, uMax, vMin, vMax;
+    Extents();
+    void add(const QPolygonF &p);
+    // Whether the faces fit the room at some turn with a tab's height all round.
+    bool fits(double width, double height) const;
+    // The least, over the turns, by which their box reaches past the room.
+    double beyond(double width, double height) const;
+};
 // Digits as printed: an em is the box's height over this, a digit this wide per box height.
 constexpr double DigitHeight = 0.76;
 constexpr double LabelWidth = 0.84;
